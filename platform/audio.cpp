@@ -1,0 +1,249 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "platform/devices/pit.h"
+#include "platform/timing.h"
+
+namespace audio {
+namespace {
+
+constexpr int kMaxSources = 8;
+constexpr size_t kQueueSize = 16384;  // a power of two
+
+struct Event {
+  uint64_t stamp;
+  EventFunction fn;
+  uint32_t a, b;
+};
+
+// Single producer (the main flow), single consumer (Render).
+struct EventQueue {
+  std::array<Event, kQueueSize> events;
+  std::atomic<size_t> head{0};  // next to consume
+  std::atomic<size_t> tail{0};  // next to fill
+};
+
+struct Anchor {
+  std::mutex lock;
+  uint64_t position = 0;
+  std::chrono::steady_clock::time_point time{};
+  bool valid = false;
+};
+
+struct Engine {
+  std::array<RenderFunction, kMaxSources> sources{};
+  std::atomic<int> source_count{0};
+  EventQueue queue;
+  std::atomic<uint64_t> position{0};
+  Clock clock = Clock::kVirtual;
+  int latency_frames = 0;
+  uint64_t last_stamp = 0;
+  Anchor anchor;
+  std::FILE* wav = nullptr;
+  uint64_t wav_samples = 0;
+  int32_t mix[4096];
+} engine;
+
+thread_local bool in_render = false;
+thread_local uint64_t render_position = 0;
+
+uint64_t StampNow() {
+  uint64_t stamp;
+  if (engine.clock == Clock::kVirtual) {
+    stamp = timing::NowMs() * kSampleRate / 1000;
+  } else {
+    std::lock_guard<std::mutex> guard(engine.anchor.lock);
+    if (!engine.anchor.valid) {
+      stamp = engine.position.load();
+    } else {
+      auto elapsed = std::chrono::steady_clock::now() - engine.anchor.time;
+      auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+      stamp = engine.anchor.position + static_cast<uint64_t>(us) * kSampleRate / 1000000 +
+              static_cast<uint64_t>(engine.latency_frames);
+    }
+  }
+  stamp = std::max(stamp, engine.last_stamp);
+  engine.last_stamp = stamp;
+  return stamp;
+}
+
+void WriteWavHeader(std::FILE* f, uint64_t samples) {
+  uint32_t data_bytes = static_cast<uint32_t>(std::min<uint64_t>(samples * 2, 0xFFFFFFF0u));
+  auto u32 = [&](uint32_t v) {
+    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+  };
+  auto u16 = [&](uint16_t v) {
+    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+  };
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + data_bytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(kSampleRate);
+  u32(kSampleRate * 2);
+  u16(2);
+  u16(16);
+  std::fwrite("data", 1, 4, f);
+  u32(data_bytes);
+}
+
+void RenderChunk(int32_t* mix, int frames) {
+  std::fill(mix, mix + frames, 0);
+  pit::RenderSpeaker(mix, frames);
+  int n = engine.source_count.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i) engine.sources[i](mix, frames);
+}
+
+void RunDueEvents(uint64_t position) {
+  EventQueue& q = engine.queue;
+  size_t head = q.head.load(std::memory_order_relaxed);
+  while (head != q.tail.load(std::memory_order_acquire)) {
+    const Event& e = q.events[head & (kQueueSize - 1)];
+    if (e.stamp > position) break;
+    e.fn(e.a, e.b);
+    ++head;
+    q.head.store(head, std::memory_order_release);
+  }
+}
+
+uint64_t NextEventStamp() {
+  EventQueue& q = engine.queue;
+  size_t head = q.head.load(std::memory_order_relaxed);
+  if (head == q.tail.load(std::memory_order_acquire)) return UINT64_MAX;
+  return q.events[head & (kQueueSize - 1)].stamp;
+}
+
+}  // namespace
+
+void AddSource(RenderFunction render) {
+  int n = engine.source_count.load();
+  if (n >= kMaxSources) return;
+  engine.sources[n] = render;
+  engine.source_count.store(n + 1, std::memory_order_release);
+}
+
+void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
+  if (in_render) {
+    fn(a, b);
+    return;
+  }
+  EventQueue& q = engine.queue;
+  uint64_t stamp = StampNow();
+  size_t tail = q.tail.load(std::memory_order_relaxed);
+  while (tail - q.head.load(std::memory_order_acquire) >= kQueueSize) {
+    if (engine.clock == Clock::kVirtual) {
+      // Nobody else renders: make room by rendering up to now.
+      RenderUntilMs(timing::NowMs());
+      if (tail - q.head.load(std::memory_order_acquire) >= kQueueSize) {
+        return;  // cannot happen: everything up to now has been applied
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  q.events[tail & (kQueueSize - 1)] = Event{stamp, fn, a, b};
+  q.tail.store(tail + 1, std::memory_order_release);
+}
+
+bool InInterrupt() { return in_render; }
+
+uint64_t SamplePosition() { return in_render ? render_position : engine.position.load(); }
+
+uint64_t SampleMs() { return SamplePosition() * 1000 / kSampleRate; }
+
+void Render(int16_t* out, int frames) {
+  in_render = true;
+  uint64_t position = engine.position.load(std::memory_order_relaxed);
+  if (engine.clock == Clock::kRealTime) {
+    std::lock_guard<std::mutex> guard(engine.anchor.lock);
+    engine.anchor.position = position;
+    engine.anchor.time = std::chrono::steady_clock::now();
+    engine.anchor.valid = true;
+  }
+  int done = 0;
+  while (done < frames) {
+    int block = std::min(frames - done, static_cast<int>(std::size(engine.mix)));
+    int filled = 0;
+    while (filled < block) {
+      render_position = position;
+      RunDueEvents(position);
+      uint64_t chunk = static_cast<uint64_t>(block - filled);
+      uint64_t next_event = NextEventStamp();
+      if (next_event != UINT64_MAX && next_event > position)
+        chunk = std::min<uint64_t>(chunk, next_event - position);
+      chunk = std::min<uint64_t>(chunk, pit::FramesUntilTick());
+      RenderChunk(engine.mix + filled, static_cast<int>(chunk));
+      filled += static_cast<int>(chunk);
+      position += chunk;
+      render_position = position;
+      pit::AdvanceFrames(static_cast<uint32_t>(chunk));
+    }
+    for (int i = 0; i < block; ++i) {
+      int32_t v = std::clamp<int32_t>(engine.mix[i], -32768, 32767);
+      out[done + i] = static_cast<int16_t>(v);
+    }
+    if (engine.wav) {
+      std::fwrite(out + done, sizeof(int16_t), static_cast<size_t>(block), engine.wav);
+      engine.wav_samples += static_cast<uint64_t>(block);
+    }
+    done += block;
+  }
+  engine.position.store(position, std::memory_order_release);
+  in_render = false;
+}
+
+void SetClock(Clock clock, int device_buffer_frames) {
+  engine.clock = clock;
+  engine.latency_frames = device_buffer_frames;
+}
+
+void RenderUntilMs(uint64_t ms) {
+  uint64_t target = ms * kSampleRate / 1000;
+  int16_t out[2048];
+  uint64_t position = engine.position.load();
+  while (position < target) {
+    int frames = static_cast<int>(std::min<uint64_t>(target - position, std::size(out)));
+    Render(out, frames);
+    position += static_cast<uint64_t>(frames);
+  }
+}
+
+bool OpenWavOutput(const char* path) {
+  engine.wav = std::fopen(path, "wb");
+  if (!engine.wav) return false;
+  engine.wav_samples = 0;
+  WriteWavHeader(engine.wav, 0);
+  return true;
+}
+
+void CloseWavOutput() {
+  if (!engine.wav) return;
+  std::fseek(engine.wav, 0, SEEK_SET);
+  WriteWavHeader(engine.wav, engine.wav_samples);
+  std::fclose(engine.wav);
+  engine.wav = nullptr;
+}
+
+void Reset() {
+  engine.source_count.store(0);
+  engine.queue.head.store(0);
+  engine.queue.tail.store(0);
+  engine.position.store(0);
+  engine.last_stamp = 0;
+  engine.clock = Clock::kVirtual;
+  std::lock_guard<std::mutex> guard(engine.anchor.lock);
+  engine.anchor.valid = false;
+}
+
+}  // namespace audio

@@ -1,0 +1,57 @@
+// The audio engine: the "interrupt time" of the program. One render loop runs
+// the timer chip (channel 0 ticks call vector 1Ch; channel 2 drives the
+// speaker), applies the sound changes the main flow made at the sample they
+// were stamped with, and mixes every source into 16-bit mono at 44100 Hz.
+//
+// Threads: Render runs on the audio device's thread (real backend), or on the
+// main flow while the virtual clock advances (headless), or on a test's thread.
+// Schedule is called by the main flow only. Sources and scheduled functions run
+// inside Render, with InInterrupt() true.
+#pragma once
+
+#include <cstdint>
+
+namespace audio {
+
+inline constexpr int kSampleRate = 44100;
+
+// A sound source adds its output for `frames` samples into `mix` (one int32 a
+// sample, full scale about +-32767 per source). Sources are attached at
+// start-up, before rendering begins.
+using RenderFunction = void (*)(int32_t* mix, int frames);
+void AddSource(RenderFunction render);
+
+// Runs fn(a, b) at the sample that corresponds to the main flow's present
+// moment. Inside Render (interrupt time) it runs at once.
+using EventFunction = void (*)(uint32_t a, uint32_t b);
+void Schedule(EventFunction fn, uint32_t a, uint32_t b);
+
+// True while the calling thread is inside Render.
+bool InInterrupt();
+// Samples rendered so far; inside Render, the sample being worked on.
+uint64_t SamplePosition();
+// Milliseconds of the sample being worked on (trace times at interrupt time).
+uint64_t SampleMs();
+
+// Renders the next frames into out (and into the --audio-out file, if any).
+void Render(int16_t* out, int frames);
+
+// How Schedule stamps the main flow's calls.
+//  virtual: the main flow's time is timing::NowMs() and Render is always run
+//    up to it before the flow goes on (headless and tests).
+//  realtime: the flow's present moment is estimated from the last Render's
+//    position and the real time since, plus one device buffer of latency.
+enum class Clock { kVirtual, kRealTime };
+void SetClock(Clock clock, int device_buffer_frames);
+
+// Renders up to the sample of `ms` (virtual clock only).
+void RenderUntilMs(uint64_t ms);
+
+// --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered.
+bool OpenWavOutput(const char* path);
+void CloseWavOutput();
+
+// Back to the start (tests): no sources, no events, position 0.
+void Reset();
+
+}  // namespace audio

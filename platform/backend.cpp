@@ -1,0 +1,34 @@
+#include "platform/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio.h"
+
+namespace backend {
+namespace {
+
+// Until a real backend is installed (unit tests): a virtual clock that runs the
+// audio engine as it advances; waiting for a key that never comes is a fault.
+uint64_t virtual_ms = 0;
+
+void NullSleep(uint32_t ms) {
+  virtual_ms += ms;
+  audio::RenderUntilMs(virtual_ms);
+}
+void NullPoll() { NullSleep(1); }
+void NullBlock() {
+  std::fprintf(stderr, "qez: waiting for a key with no input source\n");
+  std::abort();
+}
+uint64_t NullNow() { return virtual_ms; }
+void NullShutdown() {}
+
+Ops current{NullSleep, NullPoll, NullBlock, NullNow, NullShutdown};
+
+}  // namespace
+
+void Install(const Ops& ops) { current = ops; }
+const Ops& Current() { return current; }
+
+}  // namespace backend

@@ -1,0 +1,250 @@
+#include "platform/backend/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/options.h"
+#include "platform/png.h"
+#include "platform/program.h"
+
+namespace headless {
+namespace {
+
+enum class Kind { kWait, kKeys, kMouse, kPress, kRelease, kClick, kShot, kQuit };
+
+struct Command {
+  Kind kind = Kind::kWait;
+  int line = 0;
+  uint64_t wait_ms = 0;
+  // kKeys: each entry is a code, or -(scan code) - 1 for an extended key.
+  std::vector<int> keys;
+  int x = 0, y = 0;
+  mouse_driver::Button button = mouse_driver::kLeft;
+  std::string file;
+};
+
+struct Harness {
+  std::vector<Command> script;
+  size_t next = 0;         // next command to carry out
+  uint64_t next_at = 0;    // the virtual time at which it is carried out
+  uint64_t now = 0;        // the virtual clock
+} harness;
+
+bool ParseKeyName(const std::string& name, std::vector<int>& keys) {
+  static const struct {
+    const char* name;
+    int code;
+  } kPlain[] = {{"ENTER", 13}, {"ESC", 27}, {"TAB", 9}, {"SPACE", 32}, {"BACKSPACE", 8},
+                {"CTRLBREAK", 3}};
+  static const struct {
+    const char* name;
+    int scan;
+  } kExtended[] = {{"UP", 72},   {"DOWN", 80}, {"LEFT", 75}, {"RIGHT", 77}, {"HOME", 71},
+                   {"END", 79},  {"PGUP", 73}, {"PGDN", 81}, {"INS", 82},   {"DEL", 83}};
+  for (const auto& k : kPlain)
+    if (name == k.name) return keys.push_back(k.code), true;
+  for (const auto& k : kExtended)
+    if (name == k.name) return keys.push_back(-k.scan - 1), true;
+  if (name.size() >= 2 && name[0] == 'F') {
+    int n = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9') return false;
+      n = n * 10 + (name[i] - '0');
+    }
+    if (n >= 1 && n <= 10) return keys.push_back(-(58 + n) - 1), true;
+    return false;
+  }
+  if (name.size() >= 2 && name[0] == '#') {
+    int n = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9' || n > 255) return false;
+      n = n * 10 + (name[i] - '0');
+    }
+    if (n > 255) return false;
+    return keys.push_back(n), true;
+  }
+  if (name.size() == 1 && name[0] > 32 && name[0] < 127) return keys.push_back(name[0]), true;
+  return false;
+}
+
+bool ParseInt(const std::string& text, long min, long max, long& value) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  try {
+    value = std::stol(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size() && value >= min && value <= max;
+}
+
+bool ParseLine(const std::string& raw, int line_number, std::string& error) {
+  std::string line = raw;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::istringstream in(line);
+  std::string word;
+  if (!(in >> word) || word[0] == '#') return true;
+  Command c;
+  c.kind = Kind::kWait;
+  c.line = line_number;
+  std::vector<std::string> args;
+  if (word != "text") {
+    for (std::string a; in >> a;) {
+      if (a[0] == '#' && word != "key") break;
+      args.push_back(a);
+    }
+  }
+  long n = 0, m = 0;
+  if (word == "wait") {
+    if (args.size() != 1 || !ParseInt(args[0], 0, 100000000, n))
+      return error = "wait wants one number of milliseconds", false;
+    c.kind = Kind::kWait;
+    c.wait_ms = static_cast<uint64_t>(n);
+  } else if (word == "key") {
+    if (args.empty()) return error = "key wants at least one key name", false;
+    c.kind = Kind::kKeys;
+    for (const std::string& a : args)
+      if (!ParseKeyName(a, c.keys)) return error = "unknown key name '" + a + "'", false;
+  } else if (word == "text") {
+    c.kind = Kind::kKeys;
+    size_t start = line.find("text") + 4;
+    if (start < line.size() && line[start] == ' ') ++start;
+    for (size_t i = start; i < line.size(); ++i) c.keys.push_back(static_cast<uint8_t>(line[i]));
+    if (c.keys.empty()) return error = "text wants the characters to type", false;
+  } else if (word == "mouse" || word == "click") {
+    size_t need = word == "mouse" ? 2 : 2;
+    if (args.size() < need || args.size() > need + (word == "click" ? 1 : 0) ||
+        !ParseInt(args[0], 0, 639, n) || !ParseInt(args[1], 0, 479, m))
+      return error = word + " wants X Y within 0..639 and 0..479" +
+                     (word == "click" ? " and an optional left or right" : ""),
+             false;
+    c.kind = word == "mouse" ? Kind::kMouse : Kind::kClick;
+    c.x = static_cast<int>(n);
+    c.y = static_cast<int>(m);
+    if (args.size() == 3) {
+      if (args[2] == "left") c.button = mouse_driver::kLeft;
+      else if (args[2] == "right") c.button = mouse_driver::kRight;
+      else return error = "click wants left or right, not '" + args[2] + "'", false;
+    }
+  } else if (word == "press" || word == "release") {
+    if (args.size() != 1 || (args[0] != "left" && args[0] != "right"))
+      return error = word + " wants left or right", false;
+    c.kind = word == "press" ? Kind::kPress : Kind::kRelease;
+    c.button = args[0] == "left" ? mouse_driver::kLeft : mouse_driver::kRight;
+  } else if (word == "shot") {
+    if (args.size() != 1) return error = "shot wants one file name", false;
+    c.kind = Kind::kShot;
+    c.file = args[0];
+  } else if (word == "quit") {
+    if (!args.empty()) return error = "quit takes no arguments", false;
+    c.kind = Kind::kQuit;
+  } else {
+    return error = "unknown command '" + word + "'", false;
+  }
+  harness.script.push_back(c);
+  return true;
+}
+
+void Carry(const Command& c) {
+  switch (c.kind) {
+    case Kind::kWait: break;
+    case Kind::kKeys:
+      for (int k : c.keys) {
+        if (k < 0) keyboard::PushExtended(static_cast<uint8_t>(-k - 1));
+        else keyboard::PushCode(static_cast<uint8_t>(k));
+      }
+      break;
+    case Kind::kMouse: mouse_driver::PointerMoved(c.x, c.y); break;
+    case Kind::kPress: mouse_driver::ButtonEvent(c.button, true); break;
+    case Kind::kRelease: mouse_driver::ButtonEvent(c.button, false); break;
+    case Kind::kClick:
+      mouse_driver::PointerMoved(c.x, c.y);
+      mouse_driver::ButtonEvent(c.button, true);
+      mouse_driver::ButtonEvent(c.button, false);
+      break;
+    case Kind::kShot:
+      if (!png::WriteIndexed(c.file, Framebuffer(), kScreenWidth, kScreenHeight))
+        std::fprintf(stderr, "qez: script line %d: cannot write %s\n", c.line, c.file.c_str());
+      break;
+    case Kind::kQuit: program::Quit();
+  }
+}
+
+void MoveClockTo(uint64_t ms) {
+  if (ms <= harness.now) return;
+  harness.now = ms;
+  audio::RenderUntilMs(ms);
+}
+
+// Lets the program run until `until`, carrying out the script's actions at
+// their times on the way.
+void RunUntil(uint64_t until) {
+  while (harness.next < harness.script.size() && harness.next_at <= until) {
+    MoveClockTo(harness.next_at);
+    const Command& c = harness.script[harness.next++];
+    if (c.kind == Kind::kWait) harness.next_at += c.wait_ms;
+    else Carry(c);
+  }
+  MoveClockTo(until);
+}
+
+bool ScriptUsedUp() { return harness.next >= harness.script.size() && harness.next_at <= harness.now; }
+
+void Sleep(uint32_t ms) { RunUntil(harness.now + ms); }
+
+void PollIdle() {
+  if (ScriptUsedUp()) program::Quit();
+  RunUntil(harness.now + 1);
+}
+
+void BlockForInput() {
+  if (harness.next >= harness.script.size()) {
+    // Nothing more will come: let a trailing wait run out, then end.
+    MoveClockTo(harness.next_at);
+    program::Quit();
+  }
+  RunUntil(std::max(harness.now, harness.next_at));
+}
+
+uint64_t NowMs() { return harness.now; }
+
+void Shutdown() {}
+
+}  // namespace
+
+bool Start(const Options& options) {
+  std::istream* in = &std::cin;
+  std::ifstream file;
+  if (options.script != "-") {
+    file.open(options.script);
+    if (!file) {
+      std::fprintf(stderr, "qez: cannot read the script %s\n", options.script.c_str());
+      return false;
+    }
+    in = &file;
+  }
+  std::string line, error;
+  for (int number = 1; std::getline(*in, line); ++number) {
+    if (!ParseLine(line, number, error)) {
+      std::fprintf(stderr, "qez: script line %d: %s\n", number, error.c_str());
+      return false;
+    }
+  }
+  audio::SetClock(audio::Clock::kVirtual, 0);
+  backend::Install({Sleep, PollIdle, BlockForInput, NowMs, Shutdown});
+  // Actions before the first wait are carried out at time 0, when the program
+  // first waits.
+  return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,13 @@
+// The headless harness: a script of input against a virtual clock, screenshots
+// and no waiting for real time. See DESIGN.md, "Headless harness contract".
+#pragma once
+
+#include <string>
+
+struct Options;
+
+namespace headless {
+// Reads and checks the script. On a script error prints it with its line
+// number on stderr and returns false (the program then ends with code 2).
+bool Start(const Options& options);
+}  // namespace headless

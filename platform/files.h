@@ -1,0 +1,77 @@
+// Files with result codes, as the program expects them: no operation stops the
+// program or reports anything itself; each returns the DOS-style result code of
+// that operation (0 = success), and a failed operation leaves nothing behind
+// that a later, unrelated operation would see.
+//
+// Result codes: 2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 100 disk read error, 101 disk write error, 103 file not open.
+//
+// Main flow only, except where said.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace files {
+inline constexpr int16_t kFileNotFound = 2;
+inline constexpr int16_t kPathNotFound = 3;
+inline constexpr int16_t kTooManyOpenFiles = 4;
+inline constexpr int16_t kAccessDenied = 5;
+inline constexpr int16_t kDiskReadError = 100;
+inline constexpr int16_t kDiskWriteError = 101;
+inline constexpr int16_t kFileNotOpen = 103;
+}  // namespace files
+
+// A text file: read a line of up to 255 characters, or write lines ending in
+// CR LF.
+struct TextFile {
+  std::FILE* handle = nullptr;
+  std::string name;       // the name the caller gave
+  std::string temp_name;  // set when writing through a temporary file
+};
+
+int16_t OpenTextRead(TextFile& file, const std::string& name);
+// Create or truncate.
+int16_t CreateText(TextFile& file, const std::string& name);
+// Create a new file that replaces `name` only when CloseText succeeds; on any
+// failure the old file stays as it was and the temporary file is removed.
+int16_t CreateTextReplacing(TextFile& file, const std::string& name);
+// Reads up to the end of the line (LF or CR LF); characters beyond 255 are
+// skipped. At the end of the file, line is empty and the result 0.
+int16_t ReadLine(TextFile& file, std::string& line);
+int16_t WriteLine(TextFile& file, std::string_view line);
+int16_t CloseText(TextFile& file);
+
+// A file read as bytes.
+struct ByteFile {
+  std::FILE* handle = nullptr;
+};
+
+int16_t OpenBytes(ByteFile& file, const std::string& name);
+int16_t FileSize(ByteFile& file, int32_t& size);
+int16_t BlockRead(ByteFile& file, void* buffer, uint32_t count, uint32_t& count_read);
+int16_t CloseBytes(ByteFile& file);
+
+// DOS file handles (open/close by handle), for the voice driver, which reads a
+// clip while it plays. DosOpen returns false (the carry flag set) on failure,
+// with the DOS error code in error. The handle operations may be called from
+// interrupt time as well as from the main flow.
+bool DosOpen(std::string_view name, uint8_t access_mode, uint16_t& handle, uint16_t& error);
+bool DosClose(uint16_t handle);
+// Reads up to count bytes; false on error.
+bool DosRead(uint16_t handle, void* buffer, uint32_t count, uint32_t& count_read);
+// whence: 0 start, 1 current, 2 end. false on error.
+bool DosSeek(uint16_t handle, int32_t offset, int whence, uint32_t& position);
+
+namespace files {
+// The data directory of pictures and clips: --data-dir, else $QEZ_DATA, else
+// data/ beside the executable, else the installed share directory.
+void SetDataDir(const std::string& dir);
+const std::string& DataDir();
+// name inside the data directory.
+std::string DataPath(std::string_view name);
+// The directory of the running executable (for the default data directory).
+std::string ExecutableDir();
+}  // namespace files

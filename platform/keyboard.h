@@ -1,0 +1,24 @@
+// The keyboard as the program sees it: a type-ahead buffer of 15 key codes,
+// read one byte a call. An extended key is two codes, 0 and then its scan code
+// (Up 72, Left 75, Right 77, Down 80, Home 71, End 79, PgUp 73, PgDn 81, Ins 82,
+// Del 83, F1..F10 59..68). Ctrl-Break gives 3. Nothing is echoed.
+//
+// Called from the main flow only. A KeyWaiting that finds nothing and a
+// ReadKeyCode that has to wait give the backend its chance to present the
+// screen and to take in new input (and, headless, move the virtual clock).
+#pragma once
+
+#include <cstdint>
+
+bool KeyWaiting();
+uint8_t ReadKeyCode();
+
+namespace keyboard {
+inline constexpr int kBufferCodes = 15;
+// For the backends: put codes into the type-ahead buffer. A code that does not
+// fit is dropped; the two codes of an extended key are kept or dropped together.
+void PushCode(uint8_t code);
+void PushExtended(uint8_t scan_code);
+void Clear();
+int CodesWaiting();
+}  // namespace keyboard

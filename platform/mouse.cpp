@@ -1,0 +1,95 @@
+#include "platform/mouse.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+
+namespace mouse_driver {
+namespace {
+
+struct DriverState {
+  int cursor_level = -1;  // shown while 0, as the driver counts show/hide calls
+  int x_min = 0, x_max = 639, y_min = 0, y_max = 199;
+  int x = 320, y = 100;
+  uint16_t buttons = 0;
+  uint16_t event_mask = 0;
+  EventHandler handler = nullptr;
+} driver;
+
+void Notify(uint16_t events) {
+  events &= driver.event_mask;
+  if (!events || !driver.handler) return;
+  HandlerRegisters regs{events, driver.buttons, static_cast<uint16_t>(driver.x),
+                        static_cast<uint16_t>(driver.y)};
+  driver.handler(regs);
+}
+
+void ResetDriver() {
+  DriverState fresh;
+  fresh.x = driver.x;
+  fresh.y = driver.y;
+  fresh.buttons = driver.buttons;
+  driver = fresh;
+}
+
+}  // namespace
+
+void Int33(machine::Registers& regs) {
+  switch (regs.ax) {
+    case 0x00:
+      ResetDriver();
+      regs.ax = 0xFFFF;
+      regs.bx = 2;
+      break;
+    case 0x01:
+      if (driver.cursor_level < 0) ++driver.cursor_level;
+      break;
+    case 0x02: --driver.cursor_level; break;
+    case 0x07:
+      driver.x_min = std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.x_max = std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.x = std::clamp(driver.x, driver.x_min, driver.x_max);
+      break;
+    case 0x08:
+      driver.y_min = std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.y_max = std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.y = std::clamp(driver.y, driver.y_min, driver.y_max);
+      break;
+    case 0x0C: {
+      driver.event_mask = regs.cx;
+      const void* target = machine::NearAddress({regs.es, regs.dx});
+      driver.handler = reinterpret_cast<EventHandler>(const_cast<void*>(target));
+      break;
+    }
+    default: break;
+  }
+}
+
+void PointerMoved(int x, int y) {
+  x = std::clamp(x, driver.x_min, driver.x_max);
+  y = std::clamp(y, driver.y_min, driver.y_max);
+  if (x == driver.x && y == driver.y) return;
+  driver.x = x;
+  driver.y = y;
+  Notify(0x01);
+}
+
+void ButtonEvent(Button button, bool pressed) {
+  uint16_t bit = button == kLeft ? 1 : 2;
+  bool was = driver.buttons & bit;
+  if (was == pressed) return;
+  driver.buttons = pressed ? (driver.buttons | bit) : (driver.buttons & ~bit);
+  uint16_t event = button == kLeft ? (pressed ? 0x02 : 0x04) : (pressed ? 0x08 : 0x10);
+  Notify(event);
+}
+
+bool CursorShown() { return driver.cursor_level >= 0; }
+
+void CurrentPosition(int& x, int& y) {
+  x = driver.x;
+  y = driver.y;
+}
+
+void Reset() { driver = DriverState{}; }
+
+}  // namespace mouse_driver

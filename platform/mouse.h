@@ -1,0 +1,42 @@
+// The mouse driver model behind INT 33h. Functions:
+//   0  reset: cursor hidden, handler removed; AX := 0FFFFh (driver present), BX := 2 buttons
+//   1  show cursor, 2 hide cursor
+//   7  horizontal range CX..DX, 8 vertical range CX..DX (pointer clamped to them)
+//   0Ch event handler: CX = event mask, ES:DX = the handler's far address
+// The handler is called with AX = event bits of the call (bit 0 moved, 1 left
+// pressed, 2 left released, 3 right pressed, 4 right released, masked by the
+// event mask), BX = buttons down, CX = x, DX = y. It runs at interrupt time as
+// seen by the main flow: from the backend's input handling, between two steps
+// of the main flow.
+#pragma once
+
+#include <cstdint>
+
+namespace mouse_driver {
+
+struct HandlerRegisters {
+  uint16_t ax, bx, cx, dx;
+};
+using EventHandler = void (*)(const HandlerRegisters& regs);
+
+// The handler the program registers is a plain function; FarAddress of it is
+// what goes into ES:DX.
+
+// For the backends: pointer events in screen pixels 0..639 x 0..479.
+enum Button { kLeft = 0, kRight = 1 };
+void PointerMoved(int x, int y);
+void ButtonEvent(Button button, bool pressed);
+// Whether the program wants the cursor shown.
+bool CursorShown();
+void CurrentPosition(int& x, int& y);
+
+}  // namespace mouse_driver
+
+namespace machine {
+struct Registers;
+}
+namespace mouse_driver {
+// For the machine model: INT 33h and a reset of the model (tests).
+void Int33(machine::Registers& regs);
+void Reset();
+}  // namespace mouse_driver

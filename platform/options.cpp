@@ -1,0 +1,170 @@
+#include "platform/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+Options current_options;
+
+bool ParseNumber(const char* text, int base, long min, long max, long& value) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, base);
+  if (errno || *end || v < min || v > max) return false;
+  value = v;
+  return true;
+}
+
+bool ParseCard(const std::string& text, Options& o) {
+  if (text == "none") {
+    o.card_present = false;
+    return true;
+  }
+  std::string port = text, irq;
+  size_t colon = text.find(':');
+  if (colon != std::string::npos) {
+    port = text.substr(0, colon);
+    irq = text.substr(colon + 1);
+  }
+  long p = 0;
+  if (!ParseNumber(port.c_str(), 16, 0x210, 0x260, p) || (p & 0xF) != 0) return false;
+  long q = 7;
+  if (!irq.empty() && (!ParseNumber(irq.c_str(), 10, 2, 7, q) || (q != 2 && q != 3 && q != 5 && q != 7)))
+    return false;
+  o.card_present = true;
+  o.card_port = static_cast<uint16_t>(p);
+  o.card_irq = static_cast<int>(q);
+  return true;
+}
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+  o = Options{};
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--", 0) != 0) {
+      if (!o.has_switch) {
+        o.has_switch = true;
+        o.music_switch = arg;
+      }
+      // Further plain arguments are ignored, as the program only ever looks at
+      // the first.
+      continue;
+    }
+    std::string name = arg, value;
+    bool has_value = false;
+    size_t eq = arg.find('=');
+    if (eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      has_value = true;
+    }
+    auto take_value = [&]() -> bool {
+      if (has_value) return true;
+      if (i + 1 >= argc) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    long n = 0;
+    if (name == "--help") {
+      o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
+    } else if (name == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (name == "--headless") {
+      o.headless = true;
+    } else if (name == "--data-dir") {
+      if (!take_value()) return false;
+      o.data_dir = value;
+    } else if (name == "--scale") {
+      if (!take_value()) return false;
+      if (!ParseNumber(value.c_str(), 10, 1, 16, n)) {
+        error = "--scale wants a whole number from 1 to 16, not '" + value + "'";
+        return false;
+      }
+      o.scale = static_cast<int>(n);
+    } else if (name == "--card") {
+      if (!take_value()) return false;
+      if (!ParseCard(value, o)) {
+        error = "--card wants none or a hex port 210..260 with an optional IRQ 2, 3, 5 or 7 "
+                "(as 220:7), not '" + value + "'";
+        return false;
+      }
+    } else if (name == "--script") {
+      if (!take_value()) return false;
+      o.script = value;
+    } else if (name == "--seed") {
+      if (!take_value()) return false;
+      if (!ParseNumber(value.c_str(), 10, 0, 0xFFFFFFFFL, n)) {
+        error = "--seed wants a whole number, not '" + value + "'";
+        return false;
+      }
+      o.seed = static_cast<uint32_t>(n);
+    } else if (name == "--trace") {
+      if (!take_value()) return false;
+      o.trace_path = value;
+    } else if (name == "--audio-out") {
+      if (!take_value()) return false;
+      o.audio_out = value;
+    } else if (name == "--heap-kb") {
+      if (!take_value()) return false;
+      if (!ParseNumber(value.c_str(), 10, 0, 1 << 20, n)) {
+        error = "--heap-kb wants a whole number of kilobytes, not '" + value + "'";
+        return false;
+      }
+      o.heap_budget = static_cast<uint32_t>(n) * 1024u;
+      if (o.heap_budget == 0) o.heap_budget = 1;
+    } else {
+      error = "unknown option " + name + " (see --help)";
+      return false;
+    }
+  }
+  if (!o.script.empty() && !o.headless) {
+    error = "--script needs --headless";
+    return false;
+  }
+  if (o.headless && o.script.empty()) {
+    error = "--headless needs --script FILE (or - for standard input)";
+    return false;
+  }
+  return true;
+}
+
+std::string OptionsHelp(const char* program) {
+  std::string p = program;
+  return "Usage: " + p + " [SWITCH] [--option ...]\n"
+         "A learning program for young children: sizes, shapes, a dial, groups of\n"
+         "pictures, counting and adding.\n"
+         "\n"
+         "SWITCH (the first argument that does not begin with --):\n"
+         "  /B2x0, /b2x0        play the tune on the card at port 2x0 (x 1..6)\n"
+         "  /S, /s              play the tune on the PC speaker\n"
+         "\n"
+         "Options:\n"
+         "  --data-dir DIR      pictures and voice clips (else $QEZ_DATA, else data/\n"
+         "                      beside the program, else the installed share directory)\n"
+         "  --fullscreen        start in full screen (F11 or Alt+Enter toggles)\n"
+         "  --scale N           window size as N times 640x480\n"
+         "  --card none|PORT[:IRQ]\n"
+         "                      the emulated sound card: none, or a hex port 210..260\n"
+         "                      with IRQ 2, 3, 5 or 7 (default 220:7)\n"
+         "  --help              this text\n"
+         "  --version           the program's version\n"
+         "\n"
+         "Testing:\n"
+         "  --headless          no window, no audio device, a virtual clock\n"
+         "  --script FILE       input script for --headless (- = standard input)\n"
+         "  --seed N            random seed (default 1)\n"
+         "  --trace FILE        write a trace of events\n"
+         "  --audio-out FILE    write the sound as a 16-bit mono 44100 Hz WAV file\n"
+         "  --heap-kb N         limit the program's heap to N kilobytes\n";
+}
+
+const Options& CurrentOptions() { return current_options; }
+void SetCurrentOptions(const Options& options) { current_options = options; }

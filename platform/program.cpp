@@ -1,0 +1,116 @@
+#include "platform/program.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/backend/headless.h"
+#include "platform/backend/sdl.h"
+#include "platform/devices/card.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/timing.h"
+#include "platform/trace.h"
+
+namespace {
+struct ProgramState {
+  void (*quit_handler)() = nullptr;
+  bool quitting = false;
+  bool exiting = false;
+} state;
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ChooseDataDir(const Options& o) {
+  if (!o.data_dir.empty()) return o.data_dir;
+  if (const char* env = std::getenv("QEZ_DATA"); env && *env) return env;
+  std::string beside = files::ExecutableDir() + "/data";
+  if (IsDirectory(beside)) return beside;
+  return QEZ_SHARE_DIR;
+}
+}  // namespace
+
+int ParamCount() { return CurrentOptions().has_switch ? 1 : 0; }
+
+std::string ParamStr(int index) {
+  if (index == 1 && CurrentOptions().has_switch) return CurrentOptions().music_switch;
+  return "";
+}
+
+namespace program {
+
+void SetQuitHandler(void (*handler)()) { state.quit_handler = handler; }
+
+void Quit() {
+  if (!state.quitting && state.quit_handler) {
+    state.quitting = true;
+    state.quit_handler();
+  }
+  ExitProgram(0);
+}
+
+void ExitProgram(int code) {
+  if (!state.exiting) {
+    state.exiting = true;
+    trace::Event("exit %d", code);
+    backend::Current().shutdown();
+    audio::CloseWavOutput();
+    trace::Close();
+  }
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+int Run(int argc, char** argv, void (*program_main)()) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "qez: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(OptionsHelp("qez").c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("qez %s\n", QEZ_VERSION);
+    return 0;
+  }
+  SetCurrentOptions(options);
+  files::SetDataDir(ChooseDataDir(options));
+  if (options.heap_budget) heap::SetBudget(options.heap_budget);
+  timing::SeedRandom(options.seed);
+
+  machine::Reset();
+  audio::Reset();
+  if (options.card_present) card::Attach(options.card_port, options.card_irq);
+
+  if (!options.trace_path.empty() && !trace::Open(options.trace_path)) {
+    std::fprintf(stderr, "qez: cannot write the trace file %s\n", options.trace_path.c_str());
+    return 1;
+  }
+  if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str())) {
+    std::fprintf(stderr, "qez: cannot write the audio file %s\n", options.audio_out.c_str());
+    trace::Close();
+    return 1;
+  }
+  bool started = options.headless ? headless::Start(options) : sdl_backend::Start(options);
+  if (!started) {
+    audio::CloseWavOutput();
+    trace::Close();
+    return options.headless ? 2 : 1;
+  }
+  trace::Event("start");
+  program_main();
+  ExitProgram(0);
+}
+
+}  // namespace program

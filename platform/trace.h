@@ -1,0 +1,16 @@
+// The trace: one event a line, "<ms> <event> [args]", to the --trace file.
+// Callable from the main flow and from interrupt time (the audio callback);
+// lines are written whole, in the order they happen. Does nothing when no
+// trace file was asked for.
+#pragma once
+
+#include <string>
+
+namespace trace {
+bool Enabled();
+// printf-style; the time prefix is added.
+void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// For the platform: open or close the trace file.
+bool Open(const std::string& path);
+void Close();
+}  // namespace trace

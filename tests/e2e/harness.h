@@ -1,0 +1,57 @@
+// Runs the real program through the headless harness: a script in, the exit
+// code, console output, trace and screenshots out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct TraceLine {
+  uint64_t ms;
+  std::string event;  // the event and its arguments, as written
+};
+
+struct Run {
+  int exit_code = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::vector<TraceLine> trace;
+  std::string dir;  // the working directory the program ran in
+
+  // Trace lines whose event text starts with prefix.
+  std::vector<TraceLine> Events(const std::string& prefix) const;
+  // The first trace line starting with prefix, or nullptr.
+  const TraceLine* First(const std::string& prefix) const;
+  // Index of the first line starting with prefix at or after `from`, or -1.
+  int Find(const std::string& prefix, size_t from = 0) const;
+  // Path of a file in the working directory.
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+};
+
+struct Screen {
+  std::vector<uint8_t> pixels;  // 640 x 480 colour numbers
+  bool ok = false;
+  uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * 640 + x]; }
+  // Number of pixels of colour c in the rectangle (x1, y1)-(x2, y2), edges included.
+  int Count(int x1, int y1, int x2, int y2, uint8_t c) const;
+};
+
+struct Options {
+  std::vector<std::string> args;  // extra command-line arguments
+  std::string set_dat;            // contents of set.dat to put in place; empty: leave none
+  bool write_set_dat = false;
+  std::string dir;                // run in this directory (default: a fresh temporary one)
+};
+
+// Runs qez --headless with the script text; the trace is always asked for.
+Run RunQez(const std::string& script, const Options& options = {});
+Screen LoadShot(const std::string& path);
+
+// A fresh empty directory under the test temporary directory.
+std::string MakeTempDir();
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+
+}  // namespace e2e

@@ -1,0 +1,45 @@
+# Shared by ./run and ./test: installs the Debian packages the build needs when
+# they are missing, then configures and builds into the given directory.
+# Usage: source tools/setup.sh; qez_install_packages; qez_build DIR [cmake args...]
+
+QEZ_PACKAGES=(
+  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
+  libsdl2-dev libadplug-dev libpng-dev libfribidi-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+qez_install_packages() {
+  local missing=()
+  local p
+  for p in "${QEZ_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These Debian packages are missing and sudo is not available: ${missing[*]}" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+qez_jobs() {
+  local n
+  n=$(nproc 2>/dev/null || echo 2)
+  echo "$n"
+}
+
+qez_build() {
+  local dir=$1
+  shift
+  cmake -S "$QEZ_ROOT" -B "$QEZ_ROOT/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$QEZ_ROOT/$dir" -j "$(qez_jobs)"
+}
