@@ -1,0 +1,36 @@
+// The picture store: picture numbers to loaded, validated blocks.
+#pragma once
+
+#include <cstdint>
+
+// A block of L + 4 bytes: L (low, high), 255, check byte, then the file's bytes.
+using PictureHandle = uint8_t*;
+
+enum : int16_t {
+  Picture_Ok = 0,
+  Picture_Forgotten = 1,
+  Picture_Not_Initialized = 2,
+  Picture_Number_too_Big = 3,
+  Picture_IO_Error = 4,
+  Picture_File_Too_Big = 5,
+  Picture_Data_Bad = 6,
+  Graph_Error = 7,
+  Wrong_Divide_Parameter = 8,
+  Picture_Out_Of_Memory = -3,
+};
+
+struct PictureState {
+  int16_t PictureStatus = 0;
+  int16_t PictureDetail = 0;
+  int16_t PictureNumber = 0;              // the picture to acquire next
+  PictureHandle CurrentPicture = nullptr;  // the most recently acquired picture
+};
+extern PictureState Pictures;
+
+extern const char* const PictureStatusNames[9];
+
+PictureHandle LoadPicture(int16_t number);
+void FreePicture(PictureHandle handle);
+void AcquirePicture();
+void ReleasePicture();
+void ShowPictureError();
