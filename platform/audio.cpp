@@ -156,11 +156,17 @@ void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
   q.tail.store(tail + 1, std::memory_order_release);
 }
 
-bool InInterrupt() { return in_render; }
+bool InInterrupt() {
+  return in_render;
+}
 
-uint64_t SamplePosition() { return in_render ? render_position : engine.position.load(); }
+uint64_t SamplePosition() {
+  return in_render ? render_position : engine.position.load();
+}
 
-uint64_t SampleMs() { return SamplePosition() * 1000 / kSampleRate; }
+uint64_t SampleMs() {
+  return SamplePosition() * 1000 / kSampleRate;
+}
 
 void Render(int16_t* out, int frames) {
   in_render = true;
@@ -239,9 +245,10 @@ void Reset() {
   engine.source_count.store(0);
   engine.queue.head.store(0);
   engine.queue.tail.store(0);
-  engine.position.store(0);
-  engine.last_stamp = 0;
   engine.clock = Clock::kVirtual;
+  // The virtual clock goes on; the output starts at its present moment.
+  engine.position.store(timing::NowMs() * kSampleRate / 1000);
+  engine.last_stamp = 0;
   std::lock_guard<std::mutex> guard(engine.anchor.lock);
   engine.anchor.valid = false;
 }

@@ -51,7 +51,8 @@ void RenderUntilMs(uint64_t ms);
 bool OpenWavOutput(const char* path);
 void CloseWavOutput();
 
-// Back to the start (tests): no sources, no events, position 0.
+// Back to the start (tests): no sources, no events, the output position at
+// the present moment of the virtual clock.
 void Reset();
 
 }  // namespace audio

@@ -16,19 +16,27 @@ void NullSleep(uint32_t ms) {
   virtual_ms += ms;
   audio::RenderUntilMs(virtual_ms);
 }
-void NullPoll() { NullSleep(1); }
+void NullPoll() {
+  NullSleep(1);
+}
 void NullBlock() {
   std::fprintf(stderr, "qez: waiting for a key with no input source\n");
   std::abort();
 }
-uint64_t NullNow() { return virtual_ms; }
+uint64_t NullNow() {
+  return virtual_ms;
+}
 void NullShutdown() {}
 
 Ops current{NullSleep, NullPoll, NullBlock, NullNow, NullShutdown};
 
 }  // namespace
 
-void Install(const Ops& ops) { current = ops; }
-const Ops& Current() { return current; }
+void Install(const Ops& ops) {
+  current = ops;
+}
+const Ops& Current() {
+  return current;
+}
 
 }  // namespace backend

@@ -9,9 +9,13 @@ namespace {
 std::string pending_line;
 }
 
-void ConsoleWrite(std::string_view text) { pending_line.append(text); }
+void ConsoleWrite(std::string_view text) {
+  pending_line.append(text);
+}
 
-void ConsoleWriteInt(int32_t value) { pending_line += std::to_string(value); }
+void ConsoleWriteInt(int32_t value) {
+  pending_line += std::to_string(value);
+}
 
 void ConsoleEndLine() {
   std::fwrite(pending_line.data(), 1, pending_line.size(), stdout);

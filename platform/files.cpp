@@ -14,15 +14,20 @@ namespace {
 
 int16_t DosErrorOf(int err, int16_t otherwise) {
   switch (err) {
-    case ENOENT: return files::kFileNotFound;
-    case ENOTDIR: return files::kPathNotFound;
+    case ENOENT:
+      return files::kFileNotFound;
+    case ENOTDIR:
+      return files::kPathNotFound;
     case EMFILE:
-    case ENFILE: return files::kTooManyOpenFiles;
+    case ENFILE:
+      return files::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return files::kAccessDenied;
-    default: return otherwise;
+    case EISDIR:
+      return files::kAccessDenied;
+    default:
+      return otherwise;
   }
 }
 
@@ -205,8 +210,12 @@ namespace {
 std::string data_dir;
 }
 
-void SetDataDir(const std::string& dir) { data_dir = dir; }
-const std::string& DataDir() { return data_dir; }
+void SetDataDir(const std::string& dir) {
+  data_dir = dir;
+}
+const std::string& DataDir() {
+  return data_dir;
+}
 
 std::string DataPath(std::string_view name) {
   if (data_dir.empty()) return std::string(name);

@@ -22,9 +22,15 @@ void HeapFree(void* block, uint32_t bytes) {
   state.in_use = bytes > state.in_use ? 0 : state.in_use - bytes;
 }
 
-uint32_t MaxAvail() { return state.budget > state.in_use ? state.budget - state.in_use : 0; }
+uint32_t MaxAvail() {
+  return state.budget > state.in_use ? state.budget - state.in_use : 0;
+}
 
 namespace heap {
-void SetBudget(uint32_t bytes) { state.budget = bytes; }
-uint32_t InUse() { return state.in_use; }
+void SetBudget(uint32_t bytes) {
+  state.budget = bytes;
+}
+uint32_t InUse() {
+  return state.in_use;
+}
 }  // namespace heap

@@ -40,7 +40,9 @@ uint8_t ReadKeyCode() {
 }
 
 namespace keyboard {
-void PushCode(uint8_t code) { Push(code); }
+void PushCode(uint8_t code) {
+  Push(code);
+}
 
 void PushExtended(uint8_t scan_code) {
   if (buffer.count + 2 > kBufferCodes) return;
@@ -48,6 +50,10 @@ void PushExtended(uint8_t scan_code) {
   Push(scan_code);
 }
 
-void Clear() { buffer = KeyBuffer{}; }
-int CodesWaiting() { return buffer.count; }
+void Clear() {
+  buffer = KeyBuffer{};
+}
+int CodesWaiting() {
+  return buffer.count;
+}
 }  // namespace keyboard

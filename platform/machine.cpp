@@ -44,9 +44,13 @@ void Int10(Registers& regs) {
 
 }  // namespace
 
-void SetIntVec(uint8_t vector, InterruptHandler handler) { state.vectors[vector].store(handler); }
+void SetIntVec(uint8_t vector, InterruptHandler handler) {
+  state.vectors[vector].store(handler);
+}
 
-InterruptHandler GetIntVec(uint8_t vector) { return state.vectors[vector].load(); }
+InterruptHandler GetIntVec(uint8_t vector) {
+  return state.vectors[vector].load();
+}
 
 FarPointer FarAddress(const void* block) {
   if (block == kBiosUpperFont) return kBiosUpperFontAddress;
@@ -74,9 +78,14 @@ const uint8_t* UpperFont() {
 
 void Intr(uint8_t interrupt, Registers& regs) {
   switch (interrupt) {
-    case 0x10: Int10(regs); break;
-    case 0x33: mouse_driver::Int33(regs); break;
-    default: break;
+    case 0x10:
+      Int10(regs);
+      break;
+    case 0x33:
+      mouse_driver::Int33(regs);
+      break;
+    default:
+      break;
   }
 }
 

@@ -44,15 +44,21 @@ void Int33(machine::Registers& regs) {
     case 0x01:
       if (driver.cursor_level < 0) ++driver.cursor_level;
       break;
-    case 0x02: --driver.cursor_level; break;
+    case 0x02:
+      --driver.cursor_level;
+      break;
     case 0x07:
-      driver.x_min = std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
-      driver.x_max = std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.x_min =
+          std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.x_max =
+          std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
       driver.x = std::clamp(driver.x, driver.x_min, driver.x_max);
       break;
     case 0x08:
-      driver.y_min = std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
-      driver.y_max = std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.y_min =
+          std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
+      driver.y_max =
+          std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
       driver.y = std::clamp(driver.y, driver.y_min, driver.y_max);
       break;
     case 0x0C: {
@@ -61,7 +67,8 @@ void Int33(machine::Registers& regs) {
       driver.handler = reinterpret_cast<EventHandler>(const_cast<void*>(target));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -83,13 +90,17 @@ void ButtonEvent(Button button, bool pressed) {
   Notify(event);
 }
 
-bool CursorShown() { return driver.cursor_level >= 0; }
+bool CursorShown() {
+  return driver.cursor_level >= 0;
+}
 
 void CurrentPosition(int& x, int& y) {
   x = driver.x;
   y = driver.y;
 }
 
-void Reset() { driver = DriverState{}; }
+void Reset() {
+  driver = DriverState{};
+}
 
 }  // namespace mouse_driver

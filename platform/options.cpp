@@ -31,7 +31,8 @@ bool ParseCard(const std::string& text, Options& o) {
   long p = 0;
   if (!ParseNumber(port.c_str(), 16, 0x210, 0x260, p) || (p & 0xF) != 0) return false;
   long q = 7;
-  if (!irq.empty() && (!ParseNumber(irq.c_str(), 10, 2, 7, q) || (q != 2 && q != 3 && q != 5 && q != 7)))
+  if (!irq.empty() &&
+      (!ParseNumber(irq.c_str(), 10, 2, 7, q) || (q != 2 && q != 3 && q != 5 && q != 7)))
     return false;
   o.card_present = true;
   o.card_port = static_cast<uint16_t>(p);
@@ -92,8 +93,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     } else if (name == "--card") {
       if (!take_value()) return false;
       if (!ParseCard(value, o)) {
-        error = "--card wants none or a hex port 210..260 with an optional IRQ 2, 3, 5 or 7 "
-                "(as 220:7), not '" + value + "'";
+        error =
+            "--card wants none or a hex port 210..260 with an optional IRQ 2, 3, 5 or 7 "
+            "(as 220:7), not '" +
+            value + "'";
         return false;
       }
     } else if (name == "--script") {
@@ -138,7 +141,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
 
 std::string OptionsHelp(const char* program) {
   std::string p = program;
-  return "Usage: " + p + " [SWITCH] [--option ...]\n"
+  return "Usage: " + p +
+         " [SWITCH] [--option ...]\n"
          "A learning program for young children: sizes, shapes, a dial, groups of\n"
          "pictures, counting and adding.\n"
          "\n"
@@ -166,5 +170,9 @@ std::string OptionsHelp(const char* program) {
          "  --heap-kb N         limit the program's heap to N kilobytes\n";
 }
 
-const Options& CurrentOptions() { return current_options; }
-void SetCurrentOptions(const Options& options) { current_options = options; }
+const Options& CurrentOptions() {
+  return current_options;
+}
+void SetCurrentOptions(const Options& options) {
+  current_options = options;
+}

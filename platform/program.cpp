@@ -38,7 +38,9 @@ std::string ChooseDataDir(const Options& o) {
 }
 }  // namespace
 
-int ParamCount() { return CurrentOptions().has_switch ? 1 : 0; }
+int ParamCount() {
+  return CurrentOptions().has_switch ? 1 : 0;
+}
 
 std::string ParamStr(int index) {
   if (index == 1 && CurrentOptions().has_switch) return CurrentOptions().music_switch;
@@ -47,7 +49,9 @@ std::string ParamStr(int index) {
 
 namespace program {
 
-void SetQuitHandler(void (*handler)()) { state.quit_handler = handler; }
+void SetQuitHandler(void (*handler)()) {
+  state.quit_handler = handler;
+}
 
 void Quit() {
   if (!state.quitting && state.quit_handler) {

@@ -30,12 +30,15 @@ void ToneOff() {
   machine::PortOut(0x61, machine::PortIn(0x61) & 0xFC);
 }
 
-void WaitMs(uint32_t ms) { backend::Current().sleep(ms); }
+void WaitMs(uint32_t ms) {
+  backend::Current().sleep(ms);
+}
 
 int RandomBelow(int n) {
   random_state.seed = random_state.seed * 134775813u + 1u;
   if (n <= 0) return 0;
-  return static_cast<int>((static_cast<uint64_t>(random_state.seed) * static_cast<uint32_t>(n)) >> 32);
+  return static_cast<int>((static_cast<uint64_t>(random_state.seed) * static_cast<uint32_t>(n)) >>
+                          32);
 }
 
 void ReseedRandom() {
@@ -52,6 +55,10 @@ void ReseedRandom() {
 }
 
 namespace timing {
-uint64_t NowMs() { return backend::Current().now_ms(); }
-void SeedRandom(uint32_t seed) { random_state.seed = seed; }
+uint64_t NowMs() {
+  return backend::Current().now_ms();
+}
+void SeedRandom(uint32_t seed) {
+  random_state.seed = seed;
+}
 }  // namespace timing

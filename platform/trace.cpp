@@ -16,7 +16,9 @@ struct TraceState {
 }  // namespace
 
 namespace trace {
-bool Enabled() { return state.file != nullptr; }
+bool Enabled() {
+  return state.file != nullptr;
+}
 
 void Event(const char* format, ...) {
   if (!state.file) return;

@@ -35,22 +35,22 @@ struct Command {
 
 struct Harness {
   std::vector<Command> script;
-  size_t next = 0;         // next command to carry out
-  uint64_t next_at = 0;    // the virtual time at which it is carried out
-  uint64_t now = 0;        // the virtual clock
+  size_t next = 0;       // next command to carry out
+  uint64_t next_at = 0;  // the virtual time at which it is carried out
+  uint64_t now = 0;      // the virtual clock
 } harness;
 
 bool ParseKeyName(const std::string& name, std::vector<int>& keys) {
   static const struct {
     const char* name;
     int code;
-  } kPlain[] = {{"ENTER", 13}, {"ESC", 27}, {"TAB", 9}, {"SPACE", 32}, {"BACKSPACE", 8},
-                {"CTRLBREAK", 3}};
+  } kPlain[] = {{"ENTER", 13}, {"ESC", 27},      {"TAB", 9},
+                {"SPACE", 32}, {"BACKSPACE", 8}, {"CTRLBREAK", 3}};
   static const struct {
     const char* name;
     int scan;
-  } kExtended[] = {{"UP", 72},   {"DOWN", 80}, {"LEFT", 75}, {"RIGHT", 77}, {"HOME", 71},
-                   {"END", 79},  {"PGUP", 73}, {"PGDN", 81}, {"INS", 82},   {"DEL", 83}};
+  } kExtended[] = {{"UP", 72},  {"DOWN", 80}, {"LEFT", 75}, {"RIGHT", 77}, {"HOME", 71},
+                   {"END", 79}, {"PGUP", 73}, {"PGDN", 81}, {"INS", 82},   {"DEL", 83}};
   for (const auto& k : kPlain)
     if (name == k.name) return keys.push_back(k.code), true;
   for (const auto& k : kExtended)
@@ -88,7 +88,8 @@ bool ParseInt(const std::string& text, long min, long max, long& value) {
   return used == text.size() && value >= min && value <= max;
 }
 
-bool ParseLine(const std::string& raw, int line_number, std::string& error) {
+bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& script,
+               std::string& error) {
   std::string line = raw;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::istringstream in(line);
@@ -100,7 +101,9 @@ bool ParseLine(const std::string& raw, int line_number, std::string& error) {
   std::vector<std::string> args;
   if (word != "text") {
     for (std::string a; in >> a;) {
-      if (a[0] == '#' && word != "key") break;
+      // In a key list "#N" is a code; a "#" word of any other form starts a comment.
+      bool code = word == "key" && a.size() > 1 && a[1] >= '0' && a[1] <= '9';
+      if (a[0] == '#' && !code) break;
       args.push_back(a);
     }
   }
@@ -132,9 +135,12 @@ bool ParseLine(const std::string& raw, int line_number, std::string& error) {
     c.x = static_cast<int>(n);
     c.y = static_cast<int>(m);
     if (args.size() == 3) {
-      if (args[2] == "left") c.button = mouse_driver::kLeft;
-      else if (args[2] == "right") c.button = mouse_driver::kRight;
-      else return error = "click wants left or right, not '" + args[2] + "'", false;
+      if (args[2] == "left")
+        c.button = mouse_driver::kLeft;
+      else if (args[2] == "right")
+        c.button = mouse_driver::kRight;
+      else
+        return error = "click wants left or right, not '" + args[2] + "'", false;
     }
   } else if (word == "press" || word == "release") {
     if (args.size() != 1 || (args[0] != "left" && args[0] != "right"))
@@ -151,22 +157,39 @@ bool ParseLine(const std::string& raw, int line_number, std::string& error) {
   } else {
     return error = "unknown command '" + word + "'", false;
   }
-  harness.script.push_back(c);
+  script.push_back(c);
+  return true;
+}
+
+bool ParseAll(std::istream& in, std::vector<Command>& script, int& line_number,
+              std::string& error) {
+  std::string line;
+  for (line_number = 1; std::getline(in, line); ++line_number)
+    if (!ParseLine(line, line_number, script, error)) return false;
   return true;
 }
 
 void Carry(const Command& c) {
   switch (c.kind) {
-    case Kind::kWait: break;
+    case Kind::kWait:
+      break;
     case Kind::kKeys:
       for (int k : c.keys) {
-        if (k < 0) keyboard::PushExtended(static_cast<uint8_t>(-k - 1));
-        else keyboard::PushCode(static_cast<uint8_t>(k));
+        if (k < 0)
+          keyboard::PushExtended(static_cast<uint8_t>(-k - 1));
+        else
+          keyboard::PushCode(static_cast<uint8_t>(k));
       }
       break;
-    case Kind::kMouse: mouse_driver::PointerMoved(c.x, c.y); break;
-    case Kind::kPress: mouse_driver::ButtonEvent(c.button, true); break;
-    case Kind::kRelease: mouse_driver::ButtonEvent(c.button, false); break;
+    case Kind::kMouse:
+      mouse_driver::PointerMoved(c.x, c.y);
+      break;
+    case Kind::kPress:
+      mouse_driver::ButtonEvent(c.button, true);
+      break;
+    case Kind::kRelease:
+      mouse_driver::ButtonEvent(c.button, false);
+      break;
     case Kind::kClick:
       mouse_driver::PointerMoved(c.x, c.y);
       mouse_driver::ButtonEvent(c.button, true);
@@ -176,7 +199,8 @@ void Carry(const Command& c) {
       if (!png::WriteIndexed(c.file, Framebuffer(), kScreenWidth, kScreenHeight))
         std::fprintf(stderr, "qez: script line %d: cannot write %s\n", c.line, c.file.c_str());
       break;
-    case Kind::kQuit: program::Quit();
+    case Kind::kQuit:
+      program::Quit();
   }
 }
 
@@ -192,15 +216,21 @@ void RunUntil(uint64_t until) {
   while (harness.next < harness.script.size() && harness.next_at <= until) {
     MoveClockTo(harness.next_at);
     const Command& c = harness.script[harness.next++];
-    if (c.kind == Kind::kWait) harness.next_at += c.wait_ms;
-    else Carry(c);
+    if (c.kind == Kind::kWait)
+      harness.next_at += c.wait_ms;
+    else
+      Carry(c);
   }
   MoveClockTo(until);
 }
 
-bool ScriptUsedUp() { return harness.next >= harness.script.size() && harness.next_at <= harness.now; }
+bool ScriptUsedUp() {
+  return harness.next >= harness.script.size() && harness.next_at <= harness.now;
+}
 
-void Sleep(uint32_t ms) { RunUntil(harness.now + ms); }
+void Sleep(uint32_t ms) {
+  RunUntil(harness.now + ms);
+}
 
 void PollIdle() {
   if (ScriptUsedUp()) program::Quit();
@@ -216,11 +246,19 @@ void BlockForInput() {
   RunUntil(std::max(harness.now, harness.next_at));
 }
 
-uint64_t NowMs() { return harness.now; }
+uint64_t NowMs() {
+  return harness.now;
+}
 
 void Shutdown() {}
 
 }  // namespace
+
+bool CheckScript(const std::string& text, int& line_number, std::string& error) {
+  std::istringstream in(text);
+  std::vector<Command> script;
+  return ParseAll(in, script, line_number, error);
+}
 
 bool Start(const Options& options) {
   std::istream* in = &std::cin;
@@ -233,12 +271,11 @@ bool Start(const Options& options) {
     }
     in = &file;
   }
-  std::string line, error;
-  for (int number = 1; std::getline(*in, line); ++number) {
-    if (!ParseLine(line, number, error)) {
-      std::fprintf(stderr, "qez: script line %d: %s\n", number, error.c_str());
-      return false;
-    }
+  int line_number = 0;
+  std::string error;
+  if (!ParseAll(*in, harness.script, line_number, error)) {
+    std::fprintf(stderr, "qez: script line %d: %s\n", line_number, error.c_str());
+    return false;
   }
   audio::SetClock(audio::Clock::kVirtual, 0);
   backend::Install({Sleep, PollIdle, BlockForInput, NowMs, Shutdown});

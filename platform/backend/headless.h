@@ -10,4 +10,8 @@ namespace headless {
 // Reads and checks the script. On a script error prints it with its line
 // number on stderr and returns false (the program then ends with code 2).
 bool Start(const Options& options);
+
+// Parses a script without running it: false with the line and the reason of
+// the first error.
+bool CheckScript(const std::string& text, int& line_number, std::string& error);
 }  // namespace headless

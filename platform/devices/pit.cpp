@@ -41,7 +41,9 @@ void ApplyChannel0(uint32_t divisor, uint32_t) {
   output.ch0_phase = 0;
 }
 
-void ApplyChannel2(uint32_t divisor, uint32_t) { output.ch2_divisor = divisor; }
+void ApplyChannel2(uint32_t divisor, uint32_t) {
+  output.ch2_divisor = divisor;
+}
 
 void ApplySpeaker(uint32_t port61, uint32_t) {
   bool on = (port61 & 3) == 3;
@@ -96,7 +98,8 @@ void PortOut(uint16_t port, uint8_t value) {
       ports.port61 = value;
       audio::Schedule(ApplySpeaker, value, 0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -143,8 +146,8 @@ void RenderSpeaker(int32_t* mix, int frames) {
       if (in_period < half) high += seg_end - p;
       p = seg_end;
     }
-    int64_t value = (static_cast<int64_t>(2 * high) - static_cast<int64_t>(step)) * kSpeakerAmplitude /
-                    static_cast<int64_t>(step);
+    int64_t value = (static_cast<int64_t>(2 * high) - static_cast<int64_t>(step)) *
+                    kSpeakerAmplitude / static_cast<int64_t>(step);
     mix[i] += static_cast<int32_t>(value);
     phase = end % period;
   }

@@ -70,11 +70,12 @@ Run RunQez(const std::string& script, const Options& options) {
   Run run;
   run.dir = options.dir.empty() ? MakeTempDir() : options.dir;
   WriteFile(run.dir + "/script.txt", script);
-  if (options.write_set_dat || !options.set_dat.empty()) WriteFile(run.dir + "/set.dat", options.set_dat);
+  if (options.write_set_dat || !options.set_dat.empty())
+    WriteFile(run.dir + "/set.dat", options.set_dat);
 
-  std::vector<std::string> args = {QEZ_BINARY, "--headless", "--script", run.dir + "/script.txt",
-                                   "--trace", run.dir + "/trace.txt", "--data-dir",
-                                   QEZ_RUNTIME_DATA_DIR};
+  std::vector<std::string> args = {
+      QEZ_BINARY, "--headless",           "--script",   run.dir + "/script.txt",
+      "--trace",  run.dir + "/trace.txt", "--data-dir", QEZ_RUNTIME_DATA_DIR};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -83,8 +84,10 @@ Run RunQez(const std::string& script, const Options& options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, run.dir.c_str());
   pid_t pid;

@@ -1,7 +1,7 @@
 // The harness contract itself: script errors, the clock, keys, shots, trace.
-#include <gtest/gtest.h>
-
 #include "harness.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,0 +1,127 @@
+// The audio engine as the program's "interrupt time": tick rates, tone timing
+// and the hand-over between the main flow and the audio thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/devices/pit.h"
+#include "platform/machine.h"
+#include "platform/timing.h"
+
+namespace {
+
+std::atomic<int> ticks{0};
+void CountTick() {
+  ticks.fetch_add(1);
+}
+
+void ProgramChannel0(uint32_t divisor) {
+  machine::PortOut(0x43, 0x36);
+  machine::PortOut(0x40, static_cast<uint8_t>(divisor & 0xFF));
+  machine::PortOut(0x40, static_cast<uint8_t>((divisor >> 8) & 0xFF));
+}
+
+std::vector<int16_t> ReadWavSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples;
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                           (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+  return samples;
+}
+
+class AudioEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine::Reset();
+    audio::Reset();
+    ticks = 0;
+    // Start the test on a whole-second boundary of the virtual clock.
+    uint64_t now = timing::NowMs();
+    WaitMs(static_cast<uint32_t>(1000 - now % 1000));
+    audio::Reset();
+    start_ms_ = timing::NowMs();
+  }
+  uint64_t start_ms_ = 0;
+};
+
+TEST_F(AudioEngine, TickRateFollowsTheChannel0Divisor) {
+  struct Case {
+    uint32_t divisor;
+    int ticks_per_second;
+  } cases[] = {{65536, 18}, {65535, 18}, {32767, 36}, {11932, 100}};
+  for (const Case& c : cases) {
+    machine::SetIntVec(0x1C, nullptr);
+    ProgramChannel0(c.divisor);
+    WaitMs(1);
+    ticks = 0;
+    machine::SetIntVec(0x1C, CountTick);
+    WaitMs(1000);
+    machine::SetIntVec(0x1C, nullptr);
+    EXPECT_NEAR(ticks.load(), c.ticks_per_second, 1) << c.divisor;
+    EXPECT_EQ(pit::Channel0Divisor(), c.divisor == 65536 ? 65536u : c.divisor);
+  }
+}
+
+TEST_F(AudioEngine, ToneLastsExactlyAsLongAsTheWaitAndHasItsPitch) {
+  std::string path = ::testing::TempDir() + "qez-tone.wav";
+  ASSERT_TRUE(audio::OpenWavOutput(path.c_str()));
+  WaitMs(20);
+  ToneOn(1568);
+  WaitMs(100);
+  ToneOff();
+  ToneOn(10);  // 18 Hz or less changes nothing
+  WaitMs(30);
+  audio::CloseWavOutput();
+  std::vector<int16_t> s = ReadWavSamples(path);
+  ASSERT_GE(s.size(), 6615u);
+  int first = -1, last = -1, crossings = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != 0) {
+      if (first < 0) first = static_cast<int>(i);
+      last = static_cast<int>(i);
+    }
+    if (i > 0 && (s[i - 1] < 0) != (s[i] < 0) && s[i] != 0 && s[i - 1] != 0) ++crossings;
+  }
+  EXPECT_EQ(first, 882);               // 20 ms
+  EXPECT_NEAR(last - first, 4410, 2);  // 100 ms
+  EXPECT_NEAR(crossings, 2 * 1568 / 10, 3);
+  std::remove(path.c_str());
+}
+
+// The real backend's arrangement: Render on its own thread, the main flow
+// programming the speaker and the timer meanwhile.
+TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
+  machine::Reset();
+  audio::Reset();
+  audio::SetClock(audio::Clock::kRealTime, 512);
+  ticks = 0;
+  machine::SetIntVec(0x1C, CountTick);
+  std::atomic<bool> stop{false};
+  std::thread device([&] {
+    int16_t buffer[512];
+    while (!stop.load()) {
+      audio::Render(buffer, 512);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    ToneOn(200 + static_cast<uint32_t>(i % 50));
+    if (i % 100 == 0) ProgramChannel0(i % 200 == 0 ? 1193 : 65535);
+    ToneOff();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  stop = true;
+  device.join();
+  machine::SetIntVec(0x1C, nullptr);
+  audio::SetClock(audio::Clock::kVirtual, 0);
+  EXPECT_GT(ticks.load(), 0);
+}
+
+}  // namespace
