@@ -37,9 +37,15 @@ qez_jobs() {
   echo "$n"
 }
 
+# qez_build DIR [--target T] [cmake arguments...]
 qez_build() {
   local dir=$1
   shift
+  local target=()
+  if [ "${1:-}" = "--target" ]; then
+    target=(--target "$2")
+    shift 2
+  fi
   cmake -S "$QEZ_ROOT" -B "$QEZ_ROOT/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$QEZ_ROOT/$dir" -j "$(qez_jobs)"
+  cmake --build "$QEZ_ROOT/$dir" -j "$(qez_jobs)" "${target[@]}"
 }

@@ -58,7 +58,7 @@ bool ParseKeyName(const std::string& name, std::vector<int>& keys) {
   if (name.size() >= 2 && name[0] == 'F') {
     int n = 0;
     for (size_t i = 1; i < name.size(); ++i) {
-      if (name[i] < '0' || name[i] > '9') return false;
+      if (name[i] < '0' || name[i] > '9' || n > 10) return false;
       n = n * 10 + (name[i] - '0');
     }
     if (n >= 1 && n <= 10) return keys.push_back(-(58 + n) - 1), true;
