@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A block of L + 4 bytes: L (low, high), 255, check byte, then the file's bytes.
 using PictureHandle = uint8_t*;
@@ -22,15 +23,32 @@ enum : int16_t {
 struct PictureState {
   int16_t PictureStatus = 0;
   int16_t PictureDetail = 0;
-  int16_t PictureNumber = 0;              // the picture to acquire next
+  int16_t PictureNumber = 0;               // the picture to acquire next
   PictureHandle CurrentPicture = nullptr;  // the most recently acquired picture
 };
 extern PictureState Pictures;
 
 extern const char* const PictureStatusNames[9];
 
+// The longest picture file the store accepts.
+inline constexpr uint32_t kPictureMaxBytes = 16384;
+
 PictureHandle LoadPicture(int16_t number);
 void FreePicture(PictureHandle handle);
 void AcquirePicture();
 void ReleasePicture();
 void ShowPictureError();
+
+// The second line of ShowPictureError: the 23-character name of a status, also
+// for the statuses the name table has no entry for.
+const char* PictureStatusName(int16_t status);
+// "pict<N>.grc": N's decimal text held in at most four characters.
+std::string PictureFileName(int16_t number);
+// The block LoadPicture would make of a file holding these bytes, for tools and
+// tests that have a stream in memory. Sets PictureStatus and PictureDetail as
+// LoadPicture does for the size and memory checks; not traced.
+PictureHandle PictureFromBytes(const uint8_t* bytes, uint32_t length);
+// True when the handle is non-null and its header checks out.
+bool PictureHeaderValid(PictureHandle handle);
+// L, from a valid header.
+uint32_t PictureLength(PictureHandle handle);
