@@ -1,101 +1,823 @@
-// Placeholder graphics layer: state and the simplest operations, so the rest of
-// the program builds while the real layer is written.
+// The graphics layer: BGI-style drawing on one 640x480 framebuffer of colour
+// numbers.
+//
+// Every shape is rasterised by rows or by steps clipped to the screen before
+// the first pixel is touched, so the work of a call is bounded by what can be
+// visible (a radius of two billion costs no more than one of 240) and no
+// argument can move a write outside the framebuffer. Filled shapes are filled
+// span by span from their own geometry, never by flooding from a seed, so a
+// fill cannot escape through a gap in an outline however thin the shape.
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "platform/graph_glyphs.h"
+#include "platform/machine.h"
+
 namespace {
+
+constexpr int kWidth = kScreenWidth;
+constexpr int kHeight = kScreenHeight;
+constexpr int kMaxPolyPoints = 1501;
+constexpr int kMaxTextSize = 10;
+constexpr uint32_t kImageHeaderBytes = 4;
+constexpr uint32_t kMaxImageSide = 0xFFFF;
+
+// Our own line patterns, read from bit 15 down, one bit a pixel along the line.
+constexpr uint16_t kLinePatterns[4] = {
+    0xFFFF,  // solid
+    0xAAAA,  // dotted: every other pixel
+    0xFE38,  // centre: long dash, short dash
+    0xFF00,  // dashed
+};
+
+// Our own fill patterns, a byte a row, bit 7 the leftmost pixel, anchored to
+// the screen so that neighbouring fills meet seamlessly.
+constexpr uint8_t kFillPatterns[UserFill][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // empty
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // solid
+    {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // lines
+    {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88},  // light slashes
+    {0x33, 0x66, 0xCC, 0x99, 0x33, 0x66, 0xCC, 0x99},  // slashes
+    {0xCC, 0x66, 0x33, 0x99, 0xCC, 0x66, 0x33, 0x99},  // backslashes
+    {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11},  // light backslashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // cross-hatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // interleave
+    {0x80, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00},  // wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // close dots
+};
+constexpr uint8_t kDefaultUserFill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// A framebuffer of its own, not a member of the state: a write that strays
+// past it lands in a sanitizer's red zone instead of silently in the settings.
+alignas(64) uint8_t fb[kWidth * kHeight];
+
 struct GraphState {
-  uint8_t fb[kScreenWidth * kScreenHeight] = {};
-  uint64_t generation = 0;
-  uint16_t colour = White;
+  uint64_t generation = 1;
+  uint8_t colour = White;
   FillSettingsType fill{SolidFill, White};
   uint8_t user_fill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   LineSettingsType line{SolidLn, 0xFFFF, NormWidth};
   TextSettingsType text{DefaultFont, HorizDir, 1, LeftText, TopText};
   int16_t result = grOk;
-} g;
+  // The fill as colour numbers, a row of 8 pixels for each of the 8 rows of
+  // the pattern; solid_fill >= 0 when every pixel has that colour.
+  uint8_t fill_pixels[8][8] = {};
+  int solid_fill = White;
+};
+GraphState g;
 
-void Plot(int x, int y, uint16_t c) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  g.fb[y * kScreenWidth + x] = static_cast<uint8_t>(c & 15);
+void Touch() {
+  ++g.generation;
 }
+
+void PrepareFill() {
+  const uint8_t* bits = g.fill.pattern == UserFill ? g.user_fill : kFillPatterns[g.fill.pattern];
+  const uint8_t colour = static_cast<uint8_t>(g.fill.color);
+  bool all_set = true, all_clear = true;
+  for (int r = 0; r < 8; ++r) {
+    all_set = all_set && bits[r] == 0xFF;
+    all_clear = all_clear && bits[r] == 0x00;
+    for (int c = 0; c < 8; ++c) g.fill_pixels[r][c] = (bits[r] & (0x80 >> c)) ? colour : 0;
+  }
+  g.solid_fill = all_set ? colour : all_clear ? 0 : -1;
+}
+
+uint16_t LinePattern() {
+  return g.line.linestyle == UserBitLn ? g.line.upattern : kLinePatterns[g.line.linestyle];
+}
+bool ThickLines() {
+  return g.line.thickness == ThickWidth;
+}
+
+inline bool OnScreen(int64_t x, int64_t y) {
+  return static_cast<uint64_t>(x) < static_cast<uint64_t>(kWidth) &&
+         static_cast<uint64_t>(y) < static_cast<uint64_t>(kHeight);
+}
+
+inline void Plot(int64_t x, int64_t y, uint8_t colour) {
+  if (OnScreen(x, y)) fb[y * kWidth + x] = colour;
+}
+
+// A thick pen is a plus of five pixels, three wide across any stroke.
+inline void PlotPen(int64_t x, int64_t y, uint8_t colour, bool thick) {
+  Plot(x, y, colour);
+  if (!thick) return;
+  Plot(x - 1, y, colour);
+  Plot(x + 1, y, colour);
+  Plot(x, y - 1, colour);
+  Plot(x, y + 1, colour);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+  return -FloorDiv(-a, b);
+}  // b > 0
+
+// One row of the fill, x0..x1 inclusive, clipped.
+void FillSpan(int64_t y, int64_t x0, int64_t x1) {
+  if (y < 0 || y >= kHeight) return;
+  x0 = std::max<int64_t>(x0, 0);
+  x1 = std::min<int64_t>(x1, kWidth - 1);
+  if (x0 > x1) return;
+  uint8_t* row = fb + y * kWidth;
+  if (g.solid_fill >= 0) {
+    std::memset(row + x0, g.solid_fill, static_cast<size_t>(x1 - x0 + 1));
+    return;
+  }
+  const uint8_t* pixels = g.fill_pixels[y & 7];
+  int64_t x = x0;
+  for (; x <= x1 && (x & 7) != 0; ++x) row[x] = pixels[x & 7];
+  for (; x + 7 <= x1; x += 8) std::memcpy(row + x, pixels, 8);
+  for (; x <= x1; ++x) row[x] = pixels[x & 7];
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+// Pixel i of a line along its major axis u (0 <= i <= n, n = |du|) lies at
+// minor offset floor((2*i*|dv| + n) / (2*n)): the classic Bresenham choice,
+// written so that the walk can start at the first visible step directly.
+template <bool kXMajor>
+void WalkLine(int64_t u0, int64_t v0, int64_t su, int64_t sv, int64_t n, int64_t m,
+              uint16_t pattern, bool thick, uint8_t colour) {
+  constexpr int64_t kUMax = (kXMajor ? kWidth : kHeight) - 1;
+  constexpr int64_t kVMax = (kXMajor ? kHeight : kWidth) - 1;
+  int64_t first = 0, last = n;
+  if (su > 0) {
+    first = std::max(first, -u0);
+    last = std::min(last, kUMax - u0);
+  } else {
+    first = std::max(first, u0 - kUMax);
+    last = std::min(last, u0);
+  }
+  if (first > last) return;
+  const int64_t two_n = 2 * std::max<int64_t>(n, 1);
+  const __int128 start = static_cast<__int128>(2) * first * m + n;
+  int64_t v = v0 + sv * static_cast<int64_t>(start / two_n);
+  int64_t rem = static_cast<int64_t>(start % two_n);
+  const int64_t two_m = 2 * m;
+  int64_t u = u0 + su * first;
+  const int64_t vlo = thick ? -1 : 0, vhi = thick ? kVMax + 1 : kVMax;
+  for (int64_t i = first; i <= last; ++i) {
+    if (((pattern >> (15 - (i & 15))) & 1) && v >= vlo && v <= vhi) {
+      if (kXMajor) {
+        Plot(u, v, colour);
+        if (thick) Plot(u, v - 1, colour), Plot(u, v + 1, colour);
+      } else {
+        Plot(v, u, colour);
+        if (thick) Plot(v - 1, u, colour), Plot(v + 1, u, colour);
+      }
+    }
+    u += su;
+    rem += two_m;
+    const bool step = rem >= two_n;
+    rem -= step ? two_n : 0;
+    v += step ? sv : 0;
+  }
+}
+
+// The common case, a solid thin line wholly on the screen, without any test
+// per pixel.
+void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
+  int dx = x2 - x1, dy = y2 - y1;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -kWidth : kWidth;
+  dx = std::abs(dx);
+  dy = std::abs(dy);
+  uint8_t* p = fb + y1 * kWidth + x1;
+  int major_step = sx, minor_step = sy, n = dx, m = dy;
+  if (dy > dx) major_step = sy, minor_step = sx, n = dy, m = dx;
+  const int two_n = 2 * std::max(n, 1), two_m = 2 * m;
+  int rem = n;
+  for (int i = 0; i <= n; ++i) {
+    *p = colour;
+    p += major_step;
+    rem += two_m;
+    const int step = -(rem >= two_n);
+    rem -= two_n & step;
+    p += minor_step & step;
+  }
+}
+
+void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, bool thick,
+              uint8_t colour) {
+  if (pattern == 0xFFFF && !thick && OnScreen(x1, y1) && OnScreen(x2, y2)) {
+    SolidLineInside(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                    static_cast<int>(y2), colour);
+    return;
+  }
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx >= ady)
+    WalkLine<true>(x1, y1, sx, sy, adx, ady, pattern, thick, colour);
+  else
+    WalkLine<false>(y1, x1, sy, sx, ady, adx, pattern, thick, colour);
+}
+
+void StyledLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  DrawLine(x1, y1, x2, y2, LinePattern(), ThickLines(), g.colour);
+}
+
+// ---------------------------------------------------------------------------
+// Angles
+
+struct Direction {
+  double x, y;  // y up, as the angles count
+};
+
+Direction DirectionOf(int degrees) {
+  static const auto table = [] {
+    struct Table {
+      Direction d[360];
+    } t{};
+    for (int a = 0; a < 360; ++a) {
+      const double rad = a * (3.14159265358979323846 / 180.0);
+      t.d[a] = {std::cos(rad), std::sin(rad)};
+    }
+    // Exact quarter turns, so a sector edge along an axis takes in the pixels
+    // on that axis and no others.
+    t.d[0] = {1, 0};
+    t.d[90] = {0, 1};
+    t.d[180] = {-1, 0};
+    t.d[270] = {0, -1};
+    return t;
+  }();
+  return table.d[((degrees % 360) + 360) % 360];
+}
+
+// The part of the turn a pair of angle words covers: counter-clockwise from
+// start by sweep degrees. Angles are 16-bit words reduced modulo 360; with
+// start <= end as passed the sweep is end - start and an end above 360 carries
+// on past 0; with start > end the sector is the one between end and start,
+// which is how the dial hands are passed, (422, 418) being a 4-degree spoke.
+struct Sweep {
+  int start = 0;
+  int degrees = 0;
+  bool full = false;
+  Direction s{}, e{};
+
+  Sweep(uint16_t start_angle, uint16_t end_angle) {
+    if (start_angle <= end_angle) {
+      const int d = end_angle - start_angle;
+      full = d >= 360;
+      start = start_angle % 360;
+      degrees = full ? 360 : d;
+    } else {
+      start = end_angle % 360;
+      degrees = ((start_angle % 360) - start + 360) % 360;
+    }
+    s = DirectionOf(start);
+    e = DirectionOf(start + degrees);
+  }
+
+  int end() const { return (start + degrees) % 360; }
+
+  // Whether the direction (qx, qy) (y up) lies in the sector, edges included.
+  bool Contains(double qx, double qy) const {
+    if (full || (qx == 0 && qy == 0)) return true;
+    const double tol = 1e-9 * (std::fabs(qx) + std::fabs(qy));
+    if (degrees <= 180) {
+      if (s.x * qy - s.y * qx < -tol || qx * e.y - qy * e.x < -tol) return false;
+      return degrees != 0 || s.x * qx + s.y * qy >= 0;
+    }
+    // Wider than a half turn: everything but the open sector from end to start.
+    return !(e.x * qy - e.y * qx > tol && qx * s.y - qy * s.x > tol);
+  }
+};
+
+// Whole-pixel x range where a*x + b >= -tol (closed) or > tol (open).
+struct Range {
+  int64_t lo, hi;
+};
+constexpr int64_t kFar = int64_t{1} << 40;
+
+Range HalfLine(double a, double b, double tol, bool open) {
+  const double limit = open ? tol : -tol;  // a*x + b must pass limit
+  if (a == 0) return (open ? b > limit : b >= limit) ? Range{-kFar, kFar} : Range{1, 0};
+  const double t = std::clamp((limit - b) / a, -1e12, 1e12);
+  if (a > 0) {
+    const double lo = open ? std::floor(t) + 1 : std::ceil(t);
+    return {static_cast<int64_t>(lo), kFar};
+  }
+  const double hi = open ? std::ceil(t) - 1 : std::floor(t);
+  return {-kFar, static_cast<int64_t>(hi)};
+}
+
+Range Meet(Range a, Range b) {
+  return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+}
+
+// ---------------------------------------------------------------------------
+// Ellipses, rasterised by rows: on row k from the centre the ellipse is
+// HalfWidth(k) wide on each side; the outline on that row runs from there out
+// to where the row nearer the centre ends, so every outline is 8-connected.
+
+struct EllipseRows {
+  int64_t rx, ry;
+
+  int64_t HalfWidth(int64_t k) const {
+    if (ry == 0) return rx;
+    if (k >= ry) return 0;
+    const double t = std::sqrt(static_cast<double>(ry - k) * static_cast<double>(ry + k));
+    return static_cast<int64_t>(
+        std::floor(static_cast<double>(rx) * t / static_cast<double>(ry) + 0.5));
+  }
+
+  // Outline offsets on row k: inner..outer from the centre, on each side.
+  void OutlineRun(int64_t k, int64_t& inner, int64_t& outer) const {
+    inner = HalfWidth(k);
+    outer = k == 0 ? inner : std::max(inner, HalfWidth(k - 1) - 1);
+    if (ry == 0) inner = 0;  // a flat ellipse is one line through the centre
+  }
+};
+
+// Calls visit(y, dy_up, inner, outer, half_width) for every row of the
+// ellipse that is on the screen or, for a thick pen, next to it.
+template <class Visit>
+void ForEllipseRows(int64_t cy, int64_t rx, int64_t ry, int64_t margin, Visit visit) {
+  const int64_t top = std::max<int64_t>(cy - ry, -margin);
+  const int64_t bottom = std::min<int64_t>(cy + ry, kHeight - 1 + margin);
+  const EllipseRows rows{rx, ry};
+  for (int64_t y = top; y <= bottom; ++y) {
+    const int64_t k = y > cy ? y - cy : cy - y;
+    int64_t inner, outer;
+    rows.OutlineRun(k, inner, outer);
+    visit(y, cy - y, inner, outer, rows.HalfWidth(k));
+  }
+}
+
+// The outline, or the part of it a sweep covers; arc angles are those of the
+// ellipse's parameter, so on a circle they are plain angles.
+void DrawEllipseOutline(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Sweep& sweep,
+                        uint8_t colour, bool thick) {
+  const double qx_scale = rx > 0 && ry > 0 ? static_cast<double>(ry) : 1.0;
+  const double qy_scale = rx > 0 && ry > 0 ? static_cast<double>(rx) : 1.0;
+  const int64_t margin = thick ? 1 : 0;
+  ForEllipseRows(cy, rx, ry, margin,
+                 [&](int64_t y, int64_t dy_up, int64_t inner, int64_t outer, int64_t) {
+                   // Each side's run, clipped to the columns that can show.
+                   for (int side = -1; side <= 1; side += 2) {
+                     int64_t a = cx + side * inner, b = cx + side * outer;
+                     if (a > b) std::swap(a, b);
+                     a = std::max<int64_t>(a, -margin);
+                     b = std::min<int64_t>(b, kWidth - 1 + margin);
+                     for (int64_t x = a; x <= b; ++x)
+                       if (sweep.Contains(static_cast<double>(x - cx) * qx_scale,
+                                          static_cast<double>(dy_up) * qy_scale))
+                         PlotPen(x, y, colour, thick);
+                   }
+                 });
+}
+
+void FillEllipseArea(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+  ForEllipseRows(cy, rx, ry, 0, [&](int64_t y, int64_t, int64_t, int64_t, int64_t half) {
+    FillSpan(y, cx - half, cx + half);
+  });
+}
+
+// The sector of a circle, row by row: the disc's span on the row cut by the
+// sector's two edges, which on one row are two half-lines.
+void FillSector(int64_t cx, int64_t cy, int64_t r, const Sweep& sweep) {
+  if (sweep.full) return FillEllipseArea(cx, cy, r, r);
+  const Direction s = sweep.s, e = sweep.e;
+  ForEllipseRows(cy, r, r, 0, [&](int64_t y, int64_t dy_up, int64_t, int64_t, int64_t half) {
+    const double v = static_cast<double>(dy_up);
+    const double tol = 1e-9 * (static_cast<double>(r) + std::fabs(v));
+    const Range disc{-half, half};
+    if (sweep.degrees <= 180) {
+      // cross(s, q) >= 0 and cross(q, e) >= 0, q = (x, v)
+      Range in = Meet(HalfLine(-s.y, s.x * v, tol, false), HalfLine(e.y, -e.x * v, tol, false));
+      if (sweep.degrees == 0) in = Meet(in, HalfLine(s.x, s.y * v, tol, false));
+      in = Meet(in, disc);
+      if (in.lo <= in.hi) FillSpan(y, cx + in.lo, cx + in.hi);
+      return;
+    }
+    // Everything on the disc's span but the open sector from e round to s.
+    const Range out = Meet(HalfLine(-e.y, e.x * v, tol, true), HalfLine(s.y, -s.x * v, tol, true));
+    if (out.lo > out.hi || out.hi < disc.lo || out.lo > disc.hi) {
+      FillSpan(y, cx + disc.lo, cx + disc.hi);
+      return;
+    }
+    if (disc.lo < out.lo) FillSpan(y, cx + disc.lo, cx + out.lo - 1);
+    if (out.hi < disc.hi) FillSpan(y, cx + out.hi + 1, cx + disc.hi);
+  });
+}
+
+// Where the arc of the circle of radius r meets the angle.
+void ArcPoint(int64_t cx, int64_t cy, int64_t r, int degrees, int64_t& x, int64_t& y) {
+  const Direction d = DirectionOf(degrees);
+  x = cx + static_cast<int64_t>(std::llround(static_cast<double>(r) * d.x));
+  y = cy - static_cast<int64_t>(std::llround(static_cast<double>(r) * d.y));
+}
+
+// ---------------------------------------------------------------------------
+// Polygons: even-odd scanline fill sampling pixel centres, each crossing an
+// exact fraction so that the same polygon always fills the same pixels.
+
+struct Crossing {
+  double key;
+  int64_t num, den;  // x = num / den, den > 0
+};
+
+void FillPolygonArea(int n, const PointType* p) {
+  static Crossing crossings[kMaxPolyPoints];
+  int ymin = p[0].y, ymax = p[0].y;
+  for (int i = 1; i < n; ++i)
+    ymin = std::min<int>(ymin, p[i].y), ymax = std::max<int>(ymax, p[i].y);
+  const int top = std::max(ymin, 0), bottom = std::min(ymax, kHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      PointType a = p[i], b = p[i + 1 == n ? 0 : i + 1];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;  // half-open: each vertex counted once
+      const int64_t den = b.y - a.y;
+      const int64_t num = int64_t{a.x} * den + int64_t{y - a.y} * (b.x - a.x);
+      crossings[count++] = {static_cast<double>(num) / static_cast<double>(den), num, den};
+    }
+    std::sort(crossings, crossings + count,
+              [](const Crossing& l, const Crossing& r) { return l.key < r.key; });
+    for (int i = 0; i + 1 < count; i += 2) {
+      const int64_t x0 = CeilDiv(crossings[i].num, crossings[i].den);
+      const int64_t x1 = FloorDiv(crossings[i + 1].num, crossings[i + 1].den);
+      if (x0 <= x1) FillSpan(y, x0, x1);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+const uint8_t* GlyphOf(uint8_t code, const uint8_t* upper) {
+  return code < 128 ? kStandardGlyphs + 8 * code : upper + 8 * (code - 128);
+}
+
+// One n x n block of a glyph pixel, clipped.
+void Block(int64_t x, int64_t y, int64_t n, uint8_t colour) {
+  const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + n - 1, kWidth - 1);
+  const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + n - 1, kHeight - 1);
+  if (x0 > x1) return;
+  for (int64_t yy = y0; yy <= y1; ++yy) std::memset(fb + yy * kWidth + x0, colour, x1 - x0 + 1);
+}
+
+// Draws the set pixels of a glyph into the cell whose top-left corner is
+// (x, y); vertical text turns the glyph a quarter turn counter-clockwise.
+void DrawGlyph(const uint8_t* glyph, int64_t x, int64_t y, int64_t n, bool vertical,
+               uint8_t colour) {
+  if (x >= kWidth || y >= kHeight || x + 8 * n <= 0 || y + 8 * n <= 0) return;
+  const bool inside = n == 1 && x >= 0 && y >= 0 && x + 8 <= kWidth && y + 8 <= kHeight;
+  for (int r = 0; r < 8; ++r) {
+    const uint8_t bits = glyph[r];
+    if (bits == 0) continue;
+    for (int c = 0; c < 8; ++c) {
+      if (!(bits & (0x80 >> c))) continue;
+      const int64_t px = vertical ? x + r * n : x + c * n;
+      const int64_t py = vertical ? y + (7 - c) * n : y + r * n;
+      if (inside)
+        fb[py * kWidth + px] = colour;
+      else
+        Block(px, py, n, colour);
+    }
+  }
+}
+
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// State
+
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view) {
-  driver = 9;
-  mode = 2;
+  driver = 9;  // VGA
+  mode = 2;    // 640x480, 16 colours
+  const uint64_t generation = g.generation;
   g = GraphState{};
-  ++g.generation;
+  g.generation = generation;
+  PrepareFill();
+  std::memset(fb, 0, sizeof fb);
+  Touch();
 }
+
 void CloseGraph() {}
+
 void ClearDevice() {
-  std::memset(g.fb, 0, sizeof g.fb);
-  ++g.generation;
+  std::memset(fb, 0, sizeof fb);
+  Touch();
 }
-int GetMaxX() { return kScreenWidth - 1; }
-int GetMaxY() { return kScreenHeight - 1; }
-void SetColor(uint16_t c) { g.colour = c & 15; }
-uint16_t GetColor() { return g.colour; }
-void SetFillStyle(uint16_t p, uint16_t c) {
-  if (p > UserFill) {
+
+int GetMaxX() {
+  return kWidth - 1;
+}
+int GetMaxY() {
+  return kHeight - 1;
+}
+
+void SetColor(uint16_t colour) {
+  g.colour = colour & 15;
+}
+uint16_t GetColor() {
+  return g.colour;
+}
+
+void SetFillStyle(uint16_t pattern, uint16_t colour) {
+  if (pattern > UserFill) {
     g.result = grError;
     return;
   }
-  g.fill = {static_cast<int16_t>(p), static_cast<int16_t>(c & 15)};
+  g.fill = {static_cast<int16_t>(pattern), static_cast<int16_t>(colour & 15)};
+  PrepareFill();
 }
-void SetFillPattern(const FillPatternType p, uint16_t c) {
-  std::memcpy(g.user_fill, p, 8);
-  g.fill = {UserFill, static_cast<int16_t>(c & 15)};
+
+void SetFillPattern(const FillPatternType pattern, uint16_t colour) {
+  if (pattern == nullptr) {
+    g.result = grError;
+    return;
+  }
+  std::memcpy(g.user_fill, pattern, 8);
+  g.fill = {UserFill, static_cast<int16_t>(colour & 15)};
+  PrepareFill();
 }
-void GetFillPattern(FillPatternType p) { std::memcpy(p, g.user_fill, 8); }
-void GetFillSettings(FillSettingsType& s) { s = g.fill; }
+
+void GetFillPattern(FillPatternType pattern) {
+  if (pattern != nullptr) std::memcpy(pattern, g.user_fill, 8);
+}
+void GetFillSettings(FillSettingsType& settings) {
+  settings = g.fill;
+}
+
 void SetLineStyle(uint16_t style, uint16_t pattern, uint16_t thickness) {
+  if (style > UserBitLn || (thickness != NormWidth && thickness != ThickWidth)) {
+    g.result = grError;
+    return;
+  }
   g.line = {static_cast<int16_t>(style), pattern, static_cast<int16_t>(thickness)};
 }
-void GetLineSettings(LineSettingsType& s) { s = g.line; }
+void GetLineSettings(LineSettingsType& settings) {
+  settings = g.line;
+}
+
+// Only the 8x8 font exists; asking for a stroked font fails and leaves the
+// style as it was. Size 0 is taken as 1 and sizes above 10 as 10: the largest
+// size still fits a character on the screen more than once.
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
-  g.text.font = static_cast<int16_t>(font);
+  if (font != DefaultFont) {
+    g.result = font <= 10 ? grFontNotFound : grInvalidFontNum;
+    return;
+  }
+  if (direction > VertDir) {
+    g.result = grError;
+    return;
+  }
+  g.text.font = DefaultFont;
   g.text.direction = static_cast<int16_t>(direction);
-  g.text.charsize = static_cast<int16_t>(size);
+  g.text.charsize = static_cast<int16_t>(std::clamp<int>(size, 1, kMaxTextSize));
 }
-void SetTextJustify(uint16_t h, uint16_t v) {
-  g.text.horiz = static_cast<int16_t>(h);
-  g.text.vert = static_cast<int16_t>(v);
+
+void SetTextJustify(uint16_t horiz, uint16_t vert) {
+  if (horiz > RightText || vert > TopText) {
+    g.result = grError;
+    return;
+  }
+  g.text.horiz = static_cast<int16_t>(horiz);
+  g.text.vert = static_cast<int16_t>(vert);
 }
-void GetTextSettings(TextSettingsType& s) { s = g.text; }
-void OutTextXY(int, int, std::string_view) { ++g.generation; }
-int TextWidth(std::string_view t) { return static_cast<int>(t.size()) * 8 * g.text.charsize; }
-int TextHeight(std::string_view) { return 8 * g.text.charsize; }
-void PutPixel(int x, int y, uint16_t c) {
-  Plot(x, y, c);
-  ++g.generation;
+void GetTextSettings(TextSettingsType& settings) {
+  settings = g.text;
 }
-uint16_t GetPixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
-  return g.fb[y * kScreenWidth + x];
-}
-void Line(int, int, int, int) { ++g.generation; }
-void Rectangle(int, int, int, int) { ++g.generation; }
-void Bar(int x1, int y1, int x2, int y2) {
-  for (int y = std::max(0, std::min(y1, y2)); y <= std::min(kScreenHeight - 1, std::max(y1, y2)); ++y)
-    for (int x = std::max(0, std::min(x1, x2)); x <= std::min(kScreenWidth - 1, std::max(x1, x2)); ++x)
-      Plot(x, y, g.fill.color);
-  ++g.generation;
-}
-void Circle(int, int, int) { ++g.generation; }
-void Ellipse(int, int, uint16_t, uint16_t, int, int) { ++g.generation; }
-void FillEllipse(int, int, int, int) { ++g.generation; }
-void PieSlice(int, int, uint16_t, uint16_t, int) { ++g.generation; }
-void FillPoly(int, const PointType*) { ++g.generation; }
-uint32_t ImageSize(int, int, int, int) { return 4; }
-void GetImage(int, int, int, int, void*) {}
-void PutImage(int, int, const void*, uint16_t) { ++g.generation; }
+
 int16_t GraphResult() {
-  int16_t r = g.result;
+  const int16_t result = g.result;
   g.result = grOk;
-  return r;
+  return result;
 }
-const uint8_t* Framebuffer() { return g.fb; }
-uint64_t FramebufferGeneration() { return g.generation; }
+
+const uint8_t* Framebuffer() {
+  return fb;
+}
+uint64_t FramebufferGeneration() {
+  return g.generation;
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+int TextWidth(std::string_view text) {
+  return static_cast<int>(text.size()) * 8 * g.text.charsize;
+}
+int TextHeight(std::string_view) {
+  return 8 * g.text.charsize;
+}
+
+// The justification places the text's box on the screen: left/top put its
+// first column/row at the point, right/bottom its last, centre its middle.
+void OutTextXY(int x, int y, std::string_view text) {
+  Touch();
+  if (text.empty()) return;
+  const int64_t n = g.text.charsize;
+  const bool vertical = g.text.direction == VertDir;
+  const int64_t length = static_cast<int64_t>(text.size()) * 8 * n;
+  const int64_t box_w = vertical ? 8 * n : length;
+  const int64_t box_h = vertical ? length : 8 * n;
+  int64_t left = x, top = y;
+  if (g.text.horiz == CenterText) left -= box_w / 2;
+  if (g.text.horiz == RightText) left -= box_w - 1;
+  if (g.text.vert == CenterText) top -= box_h / 2;
+  if (g.text.vert == BottomText) top -= box_h - 1;
+  const uint8_t* upper = machine::UpperFont();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* glyph = GlyphOf(static_cast<uint8_t>(text[i]), upper);
+    const int64_t step = static_cast<int64_t>(i) * 8 * n;
+    if (vertical)  // reads bottom to top
+      DrawGlyph(glyph, left, top + box_h - step - 8 * n, n, true, g.colour);
+    else
+      DrawGlyph(glyph, left + step, top, n, false, g.colour);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pixels, lines, rectangles
+
+void PutPixel(int x, int y, uint16_t colour) {
+  Plot(x, y, colour & 15);
+  Touch();
+}
+
+uint16_t GetPixel(int x, int y) {
+  return OnScreen(x, y) ? fb[y * kWidth + x] : 0;
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+  StyledLine(x1, y1, x2, y2);
+  Touch();
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  StyledLine(x1, y1, x2, y1);
+  StyledLine(x2, y1, x2, y2);
+  StyledLine(x2, y2, x1, y2);
+  StyledLine(x1, y2, x1, y1);
+  Touch();
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+  const int64_t top = std::max(std::min(y1, y2), 0);
+  const int64_t bottom = std::min(std::max(y1, y2), kHeight - 1);
+  for (int64_t y = top; y <= bottom; ++y) FillSpan(y, std::min(x1, x2), std::max(x1, x2));
+  Touch();
+}
+
+// ---------------------------------------------------------------------------
+// Circles, ellipses, sectors (a negative radius draws nothing)
+
+void Circle(int x, int y, int radius) {
+  Touch();
+  if (radius < 0) return;
+  DrawEllipseOutline(x, y, radius, radius, Sweep(0, 360), g.colour, ThickLines());
+}
+
+void Ellipse(int x, int y, uint16_t start_angle, uint16_t end_angle, int x_radius, int y_radius) {
+  Touch();
+  if (x_radius < 0 || y_radius < 0) return;
+  DrawEllipseOutline(x, y, x_radius, y_radius, Sweep(start_angle, end_angle), g.colour,
+                     ThickLines());
+}
+
+void FillEllipse(int x, int y, int x_radius, int y_radius) {
+  Touch();
+  if (x_radius < 0 || y_radius < 0) return;
+  FillEllipseArea(x, y, x_radius, y_radius);
+  DrawEllipseOutline(x, y, x_radius, y_radius, Sweep(0, 360), g.colour, ThickLines());
+}
+
+void PieSlice(int x, int y, uint16_t start_angle, uint16_t end_angle, int radius) {
+  Touch();
+  if (radius < 0) return;
+  const Sweep sweep(start_angle, end_angle);
+  FillSector(x, y, radius, sweep);
+  const bool thick = ThickLines();
+  DrawEllipseOutline(x, y, radius, radius, sweep, g.colour, thick);
+  if (sweep.full) return;
+  int64_t ax, ay;
+  ArcPoint(x, y, radius, sweep.start, ax, ay);
+  DrawLine(x, y, ax, ay, 0xFFFF, thick, g.colour);
+  ArcPoint(x, y, radius, sweep.end(), ax, ay);
+  DrawLine(x, y, ax, ay, 0xFFFF, thick, g.colour);
+}
+
+// ---------------------------------------------------------------------------
+// Polygons
+
+void FillPoly(int num_points, const PointType* points) {
+  Touch();
+  if (num_points <= 0 || points == nullptr) return;
+  if (num_points > kMaxPolyPoints) {
+    g.result = grNoScanMem;
+    return;
+  }
+  if (num_points >= 3) FillPolygonArea(num_points, points);
+  for (int i = 0; i < num_points; ++i) {
+    const PointType a = points[i], b = points[i + 1 == num_points ? 0 : i + 1];
+    StyledLine(a.x, a.y, b.x, b.y);
+    if (num_points == 2) break;  // one side only: the way back is the same line
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Images: a 4-byte header (width, height, 16 bits each, low byte first) and
+// then the pixels row by row, one colour number a byte.
+
+namespace {
+
+bool ImageSides(int x1, int y1, int x2, int y2, uint32_t& w, uint32_t& h) {
+  const int64_t dw = static_cast<int64_t>(x2) - x1, dh = static_cast<int64_t>(y2) - y1;
+  const int64_t width = (dw < 0 ? -dw : dw) + 1, height = (dh < 0 ? -dh : dh) + 1;
+  if (width > kMaxImageSide || height > kMaxImageSide) return false;
+  w = static_cast<uint32_t>(width);
+  h = static_cast<uint32_t>(height);
+  return true;
+}
+
+}  // namespace
+
+// A rectangle too large to describe in the header has no size: 0 and an error.
+uint32_t ImageSize(int x1, int y1, int x2, int y2) {
+  uint32_t w, h;
+  if (!ImageSides(x1, y1, x2, y2, w, h)) {
+    g.result = grError;
+    return 0;
+  }
+  return kImageHeaderBytes + w * h;
+}
+
+// Pixels of the rectangle that lie off the screen are stored as colour 0.
+void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
+  uint32_t w, h;
+  if (buffer == nullptr || !ImageSides(x1, y1, x2, y2, w, h)) {
+    g.result = grError;
+    return;
+  }
+  const int64_t left = std::min(x1, x2), top = std::min(y1, y2);
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  out[0] = static_cast<uint8_t>(w);
+  out[1] = static_cast<uint8_t>(w >> 8);
+  out[2] = static_cast<uint8_t>(h);
+  out[3] = static_cast<uint8_t>(h >> 8);
+  uint8_t* pixels = out + kImageHeaderBytes;
+  const int64_t vx0 = std::max<int64_t>(left, 0), vx1 = std::min<int64_t>(left + w - 1, kWidth - 1);
+  for (uint32_t r = 0; r < h; ++r) {
+    uint8_t* row = pixels + static_cast<size_t>(r) * w;
+    const int64_t y = top + r;
+    if (y < 0 || y >= kHeight || vx0 > vx1) {
+      std::memset(row, 0, w);
+      continue;
+    }
+    std::memset(row, 0, static_cast<size_t>(vx0 - left));
+    std::memcpy(row + (vx0 - left), fb + y * kWidth + vx0, static_cast<size_t>(vx1 - vx0 + 1));
+    std::memset(row + (vx1 - left + 1), 0, static_cast<size_t>(left + w - 1 - vx1));
+  }
+}
+
+void PutImage(int x, int y, const void* buffer, uint16_t mode) {
+  if (buffer == nullptr || mode > NotPut) {
+    g.result = grError;
+    return;
+  }
+  Touch();
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  const int64_t w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
+  const uint8_t* pixels = in + kImageHeaderBytes;
+  const int64_t x0 = std::max<int64_t>(x, 0),
+                x1 = std::min<int64_t>(int64_t{x} + w - 1, kWidth - 1);
+  const int64_t y0 = std::max<int64_t>(y, 0),
+                y1 = std::min<int64_t>(int64_t{y} + h - 1, kHeight - 1);
+  if (x0 > x1) return;
+  for (int64_t sy = y0; sy <= y1; ++sy) {
+    const uint8_t* src = pixels + (sy - y) * w + (x0 - x);
+    uint8_t* dst = fb + sy * kWidth + x0;
+    const int64_t count = x1 - x0 + 1;
+    switch (mode) {
+      case CopyPut:
+        for (int64_t i = 0; i < count; ++i) dst[i] = src[i] & 15;
+        break;
+      case XorPut:
+        for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] ^ src[i]) & 15;
+        break;
+      case OrPut:
+        for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] | src[i]) & 15;
+        break;
+      case AndPut:
+        for (int64_t i = 0; i < count; ++i) dst[i] = dst[i] & src[i] & 15;
+        break;
+      default:
+        for (int64_t i = 0; i < count; ++i) dst[i] = ~src[i] & 15;
+        break;
+    }
+  }
+}
