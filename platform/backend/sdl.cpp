@@ -1,11 +1,489 @@
-// Placeholder until the window backend is built.
 #include "platform/backend/sdl.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_pixels.h"
+#include "platform/backend/sdl_view.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/options.h"
+#include "platform/program.h"
 
 namespace sdl_backend {
-bool Start(const Options&) {
-  std::fprintf(stderr, "qez: the window is not available in this build; use --headless\n");
-  return false;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration_cast;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr int kAudioBufferFrames = 512;  // 11.6 ms: a key silences a tune at once
+// Without an audio device the engine is rendered into the void from the main
+// flow; a wait for a key still wakes this often so the tick handler and the
+// trace keep time.
+constexpr int kSilentWakeMs = 50;
+// The last stretch of a wait is slept finely and then spun, as the system's
+// timers may wake a little late.
+constexpr auto kSpinMargin = microseconds(200);
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool fullscreen = false;
+
+  std::array<uint8_t, kScreenWidth * kScreenHeight> shown{};  // what the texture holds
+  bool shown_valid = false;
+  uint64_t presented_generation = 0;
+  bool repaint = true;  // exposed or resized: show again even if nothing changed
+  Clock::time_point last_present{};
+  Clock::duration frame = microseconds(16667);
+  Clock::duration present_cost{};  // how long the last present took
+
+  bool cursor_visible = false;
+  bool quit_requested = false;
+  bool polling = false;  // the last wait was a poll: the next one may give the processor up
+
+  // The text of a key press arrives after its key-down event; a non-ASCII
+  // character is replaced by what that key gives on a US layout.
+  int last_scancode = 0;
+  sdl_keys::Modifiers last_modifiers;
+  bool fallback_used = true;
+
+  bool finger_down = false;
+  SDL_FingerID finger = 0;
+} win;
+
+struct SoundState {
+  SDL_AudioDeviceID device = 0;
+  bool silent = false;  // running without a device: the main flow renders
+} sound;
+
+Clock::time_point start_time = Clock::now();
+
+// ---- presenting ----
+
+void Upload(bool whole_frame) {
+  const uint8_t* fb = Framebuffer();
+  int first = 0, last = kScreenHeight - 1;
+  if (!whole_frame && win.shown_valid) {
+    auto same_row = [&](int y) {
+      return std::memcmp(fb + y * kScreenWidth, win.shown.data() + y * kScreenWidth,
+                         kScreenWidth) == 0;
+    };
+    while (first <= last && same_row(first)) ++first;
+    while (last >= first && same_row(last)) --last;
+  }
+  if (first > last) return;
+  SDL_Rect rows{0, first, kScreenWidth, last - first + 1};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return;
+  for (int y = first; y <= last; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (y - first) * pitch);
+    sdl_pixels::ToArgb(fb + y * kScreenWidth, kScreenWidth, out);
+  }
+  SDL_UnlockTexture(win.texture);
+  std::memcpy(win.shown.data() + first * kScreenWidth, fb + first * kScreenWidth,
+              static_cast<size_t>(last - first + 1) * kScreenWidth);
+  win.shown_valid = true;
 }
+
+void Present(bool whole_frame) {
+  Clock::time_point begun = Clock::now();
+  uint64_t generation = FramebufferGeneration();
+  Upload(whole_frame);
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
+  sdl_view::Rect r = sdl_view::ScreenRect(out_w, out_h);
+  SDL_Rect target{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(win.renderer);
+  SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+  SDL_RenderPresent(win.renderer);
+  win.presented_generation = generation;
+  win.repaint = false;
+  win.last_present = Clock::now();
+  win.present_cost = win.last_present - begun;
+}
+
+bool PresentWanted() {
+  return win.repaint || FramebufferGeneration() != win.presented_generation;
+}
+
+// Presents when something changed and a display frame has passed since the
+// last present. Returns when the next present is due (max when none is).
+// A wait with less than a present's cost left leaves it to the next wait,
+// unless the screen has waited for more than a few frames.
+Clock::time_point PresentIfDue(Clock::time_point now, Clock::time_point deadline) {
+  if (!PresentWanted()) return Clock::time_point::max();
+  Clock::time_point due = win.last_present + win.frame;
+  bool overdue = now >= win.last_present + 3 * win.frame;
+  if (now >= due && (deadline - now > win.present_cost || overdue)) {
+    Present(false);
+    return Clock::time_point::max();
+  }
+  return std::max(due, now);
+}
+
+// ---- input ----
+
+sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
+  sdl_keys::Modifiers m;
+  m.shift = mod & KMOD_SHIFT;
+  m.ctrl = mod & KMOD_CTRL;
+  m.alt = mod & KMOD_ALT;
+  m.caps_lock = mod & KMOD_CAPS;
+  m.num_lock = mod & KMOD_NUM;
+  return m;
+}
+
+void ToggleFullscreen() {
+  win.fullscreen = !win.fullscreen;
+  SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  win.repaint = true;
+}
+
+void KeyDown(const SDL_KeyboardEvent& key) {
+  int scancode = key.keysym.scancode;
+  sdl_keys::Modifiers modifiers = ModifiersOf(key.keysym.mod);
+  win.last_scancode = scancode;
+  win.last_modifiers = modifiers;
+  win.fallback_used = false;
+  sdl_keys::KeyResult result = sdl_keys::MapKeyDown(scancode, modifiers);
+  switch (result.action) {
+    case sdl_keys::Action::kNone:
+      break;
+    case sdl_keys::Action::kCode:
+      keyboard::PushCode(result.code);
+      break;
+    case sdl_keys::Action::kExtended:
+      keyboard::PushExtended(result.code);
+      break;
+    case sdl_keys::Action::kToggleFullscreen:
+      if (!key.repeat) ToggleFullscreen();
+      break;
+  }
+}
+
+void TextTyped(const char* text) {
+  std::string codes =
+      sdl_keys::TextCodes(text, win.last_scancode, win.last_modifiers, win.fallback_used);
+  for (char c : codes) keyboard::PushCode(static_cast<uint8_t>(c));
+}
+
+void PointAt(double window_x, double window_y) {
+  int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
+  SDL_GetWindowSize(win.window, &window_w, &window_h);
+  SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
+  int x = 0, y = 0;
+  sdl_view::WindowToScreen(window_x, window_y, window_w, window_h, out_w, out_h, x, y);
+  mouse_driver::PointerMoved(x, y);
+}
+
+void TouchAt(const SDL_TouchFingerEvent& touch) {
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(win.window, &window_w, &window_h);
+  PointAt(touch.x * window_w, touch.y * window_h);
+}
+
+void MouseButton(const SDL_MouseButtonEvent& button, bool pressed) {
+  if (button.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
+  PointAt(button.x, button.y);
+  if (button.button == SDL_BUTTON_LEFT) mouse_driver::ButtonEvent(mouse_driver::kLeft, pressed);
+  if (button.button == SDL_BUTTON_RIGHT) mouse_driver::ButtonEvent(mouse_driver::kRight, pressed);
+}
+
+// One finger at a time is the left button; other fingers are ignored.
+void Finger(const SDL_TouchFingerEvent& touch) {
+  switch (touch.type) {
+    case SDL_FINGERDOWN:
+      if (win.finger_down) return;
+      win.finger_down = true;
+      win.finger = touch.fingerId;
+      TouchAt(touch);
+      mouse_driver::ButtonEvent(mouse_driver::kLeft, true);
+      break;
+    case SDL_FINGERMOTION:
+      if (win.finger_down && touch.fingerId == win.finger) TouchAt(touch);
+      break;
+    case SDL_FINGERUP:
+      if (!win.finger_down || touch.fingerId != win.finger) return;
+      win.finger_down = false;
+      TouchAt(touch);
+      mouse_driver::ButtonEvent(mouse_driver::kLeft, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      win.quit_requested = true;
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      TextTyped(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) PointAt(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      MouseButton(e.button, true);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      MouseButton(e.button, false);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      Finger(e.tfinger);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        win.repaint = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      win.shown_valid = false;
+      win.repaint = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// After input: a closed window ends the program from the wait it was in, and
+// the system cursor follows what the program wants.
+void AfterInput() {
+  if (win.quit_requested) program::Quit();
+  bool wanted = mouse_driver::CursorShown();
+  if (wanted != win.cursor_visible) {
+    win.cursor_visible = wanted;
+    SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
+// Takes in every waiting event; true if there was one.
+bool TakeEvents() {
+  SDL_Event e;
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    Handle(e);
+    any = true;
+  }
+  AfterInput();
+  return any;
+}
+
+// Waits up to timeout_ms (-1: for ever) for an event and takes in all that came.
+bool WaitForEvents(int timeout_ms) {
+  SDL_Event e;
+  bool any = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+  if (any) Handle(e);
+  return TakeEvents() || any;
+}
+
+// ---- time and sound ----
+
+uint64_t NowMs() {
+  return static_cast<uint64_t>(duration_cast<milliseconds>(Clock::now() - start_time).count());
+}
+
+// With no device the engine runs on the main flow's clock, up to now.
+void RenderSilently() {
+  if (sound.silent) audio::RenderUntilMs(NowMs());
+}
+
+int WholeMs(Clock::duration d) {
+  return static_cast<int>(duration_cast<milliseconds>(d).count());
+}
+int WholeMsUp(Clock::duration d) {
+  return WholeMs(d + milliseconds(1) - Clock::duration(1));
+}
+
+void AudioCallback(void*, Uint8* stream, int bytes) {
+  audio::Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
+}
+
+void OpenAudio() {
+  sound.silent = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = audio::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kAudioBufferFrames;
+  want.callback = AudioCallback;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts, and the engine renders exactly this.
+  sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!sound.device) return;
+  sound.silent = false;
+  audio::SetClock(audio::Clock::kRealTime, have.samples);
+  SDL_PauseAudioDevice(sound.device, 0);
+}
+
+// ---- the backend's operations ----
+
+void Sleep(uint32_t ms) {
+  win.polling = false;
+  Clock::time_point deadline = Clock::now() + milliseconds(ms);
+  for (;;) {
+    TakeEvents();
+    RenderSilently();
+    Clock::time_point now = Clock::now();
+    Clock::time_point next_present = PresentIfDue(now, deadline);
+    now = Clock::now();
+    if (now >= deadline) break;
+    Clock::time_point wake = std::min(deadline, next_present);
+    Clock::duration left = wake - now;
+    if (left >= milliseconds(2)) {
+      WaitForEvents(WholeMs(left) - 1);
+    } else if (left > kSpinMargin) {
+      std::this_thread::sleep_for(left - kSpinMargin);
+    } else {
+      while (Clock::now() < wake) {
+      }
+    }
+  }
+  RenderSilently();
+}
+
+void PollIdle() {
+  bool paced = win.polling;  // a poll right after a wait returns at once
+  win.polling = true;
+  bool any = TakeEvents();
+  RenderSilently();
+  Clock::time_point now = Clock::now();
+  PresentIfDue(now, Clock::time_point::max());
+  if (any || !paced) return;
+  // Up to the next display frame (on a grid of frames from the start), or the
+  // first event.
+  Clock::duration since_start = now - start_time;
+  Clock::time_point next_frame = start_time + (since_start / win.frame + 1) * win.frame;
+  WaitForEvents(std::max(1, WholeMsUp(next_frame - now)));
+  RenderSilently();
+}
+
+void BlockForInput() {
+  win.polling = false;
+  for (;;) {
+    bool any = TakeEvents();
+    RenderSilently();
+    Clock::time_point now = Clock::now();
+    Clock::time_point next_present = PresentIfDue(now, Clock::time_point::max());
+    if (any) return;
+    int timeout = sound.silent ? kSilentWakeMs : -1;
+    if (next_present != Clock::time_point::max()) {
+      int until_present = std::max(1, WholeMs(next_present - now) + 1);
+      timeout = timeout < 0 ? until_present : std::min(timeout, until_present);
+    }
+    if (WaitForEvents(timeout)) return;
+  }
+}
+
+bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click counts
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect desktop{0, 0, kScreenWidth, kScreenHeight};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  int scale = sdl_view::ChooseWindowScale(scale_option, desktop.w, desktop.h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  win.fullscreen = fullscreen;
+  win.window = SDL_CreateWindow("qez", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kScreenWidth * scale, kScreenHeight * scale, flags);
+  if (win.window) {
+    // No vsync: a present must never hold up a 1 ms wait.
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (win.renderer)
+    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (!win.texture) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(win.window, kScreenWidth / 4, kScreenHeight / 4);
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(win.window);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30)
+    win.frame = microseconds(1000000 / std::min(mode.refresh_rate, 240));
+  SDL_ShowCursor(SDL_DISABLE);
+  win.cursor_visible = false;
+  SDL_StartTextInput();
+  return true;
+}
+
+}  // namespace
+
+bool Start(const Options& options) {
+  start_time = Clock::now();
+  std::string error;
+  if (!OpenWindow(options.scale, options.fullscreen, error)) {
+    std::fprintf(stderr, "qez: cannot open a window: %s\n", error.c_str());
+    return false;
+  }
+  OpenAudio();
+  backend::Install({Sleep, PollIdle, BlockForInput, NowMs, Close});
+  return true;
+}
+
+bool OpenWindowOnly(int scale, std::string& error) {
+  start_time = Clock::now();
+  return OpenWindow(scale, false, error);
+}
+
+void PresentNow(bool whole_frame) {
+  Present(whole_frame);
+}
+
+void SleepMs(uint32_t ms) {
+  Sleep(ms);
+}
+
+void Close() {
+  // The callback must not run while the program's state is torn down.
+  if (sound.device) {
+    SDL_CloseAudioDevice(sound.device);
+    sound.device = 0;
+  } else {
+    RenderSilently();
+    sound.silent = false;
+  }
+  if (win.texture) SDL_DestroyTexture(win.texture);
+  if (win.renderer) SDL_DestroyRenderer(win.renderer);
+  if (win.window) SDL_DestroyWindow(win.window);
+  win.texture = nullptr;
+  win.renderer = nullptr;
+  win.window = nullptr;
+  win.shown_valid = false;
+  SDL_Quit();
+}
+
 }  // namespace sdl_backend
