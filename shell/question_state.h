@@ -9,7 +9,7 @@ struct QuestionState {
   std::string QuestionText;  // at most 34 characters: use SetQuestionText
   int16_t RightAnswer = 1;   // answer places 1..4
   int16_t ChosenAnswer = 1;
-  char NextKey = '1';        // ESC (27) ends an activity
+  char NextKey = '1';            // ESC (27) ends an activity
   int16_t AnswerValues[5] = {};  // [1..4]
 };
 extern QuestionState Question;

@@ -14,4 +14,6 @@ struct ShellState {
 extern ShellState Shell;
 
 // Tones, clicks and tunes sound only when the sound flag is exactly 1.
-inline bool SoundOn() { return Shell.Settings[3] == 1; }
+inline bool SoundOn() {
+  return Shell.Settings[3] == 1;
+}

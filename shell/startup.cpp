@@ -1,14 +1,188 @@
-// Placeholder start-up until the shell is built: a screen and one key.
 #include "shell/startup.h"
 
+#include "activities/activities.h"
+#include "data/texts.h"
+#include "pictures/picture_draw.h"
+#include "pictures/picture_store.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "shell/glyph_table.h"
+#include "shell/help_pages.h"
+#include "shell/main_menu.h"
+#include "shell/mouse.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "sound/tune_player.h"
+#include "sound/voice.h"
+
+namespace {
+
+constexpr char kEsc = 27;
+
+struct StartupState {
+  // The upper-half font in force before start-up, put back at shutdown.
+  machine::FarPointer SavedFontPointer;
+} startup;
+
+void SaveUpperFont() {
+  machine::Registers regs;
+  regs.ax = 0x1130;
+  regs.bx = 0x0000;  // BH = 0: the pointer in vector 1Fh
+  machine::Intr(0x10, regs);
+  startup.SavedFontPointer = {regs.es, regs.bp};
+}
+
+void SetUpperFont(machine::FarPointer font) {
+  machine::Registers regs;
+  regs.ax = 0x1120;
+  regs.es = font.segment;
+  regs.bp = font.offset;
+  machine::Intr(0x10, regs);
+}
+
+[[noreturn]] void Shutdown() {
+  CloseGraph();
+  if (Shell.MouseOn == 1) MouseOff();
+  SetUpperFont(startup.SavedFontPointer);
+  if (Voice.VoiceMode == VoiceCard && Voice.CardReady) VoiceTerminate();
+  program::ExitProgram(0);
+}
+
+void TitleScreen() {
+  // Set before the screen is cleared, so that a picture error is written in
+  // yellow at size 1.
+  SetColor(Yellow);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  ClearScreen();
+
+  Pictures.PictureNumber = 47;
+  AcquirePicture();
+  DrawPicture(Pictures.CurrentPicture, static_cast<int16_t>((2 * GetMaxX()) / 3 - 60), 5, 2, 2, 1,
+              0);
+  if (Pictures.PictureStatus != Picture_Ok) ShowPictureError();
+  ReleasePicture();
+
+  SetFillStyle(SolidFill, White);
+  Bar(0, (GetMaxY() / 3) * 2, GetMaxX(), GetMaxY());
+  SetFillStyle(SolidFill, LightRed);
+  Bar(50, 323, GetMaxX() - 50, GetMaxY() - 5);
+  SetFillStyle(SolidFill, Black);
+  Bar(100, 328, GetMaxX() - 100, GetMaxY() - 10);
+  SetColor(LightGreen);
+  SetTextStyle(DefaultFont, HorizDir, 5);
+  OutTextXY(210, (GetMaxY() / 3) * 2 + 60, texts::TitleLetters);
+
+  SetFillStyle(SolidFill, LightMagenta);
+  Bar(5, 5, 340, 150);
+  SetColor(Blue);
+  SetTextStyle(DefaultFont, HorizDir, 4);
+  OutTextXY(10, 10, texts::TitleName);
+  OutTextXY(10, 90, texts::TitleVolume);
+
+  SetColor(Yellow);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  OutTextXY(110, 180, texts::TitleFor);
+  OutTextXY(110, 190, texts::TitleAges);
+  SetColor(LightRed);
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  OutTextXY(10, 240, texts::TitleInvite);
+  OutTextXY(10, 260, texts::TitlePressKey);
+}
+
+char VoiceChoiceScreen() {
+  ClearScreen();
+  for (;;) {
+    // A key without a meaning here draws the texts again over themselves.
+    SetTextStyle(DefaultFont, HorizDir, 4);
+    SetColor(LightMagenta);
+    OutTextXY(180, 20, texts::VoiceTitle);
+    SetTextStyle(DefaultFont, HorizDir, 2);
+    SetColor(Yellow);
+    OutTextXY(80, 180, texts::VoiceWithCard);
+    OutTextXY(80, 240, texts::VoiceWithout);
+    switch (ReadKeyCode()) {
+      case '1':
+        Voice.VoiceMode = VoiceCard;
+        DetectSoundCard();
+        return VoiceCard;
+      case '2':
+      case '3':
+        return VoiceOff;
+      default:
+        break;
+    }
+  }
+}
+
+[[noreturn]] void MainLoop() {
+  for (;;) {
+    GetMenuChoice();
+    switch (Shell.MenuKey) {
+      case kEsc:
+        Shutdown();
+      case 'H':
+      case 'h':
+        HelpPages();
+        break;
+      case '0':
+      case 'o':
+      case 'O':
+        SettingsScreen();
+        break;
+      case '1':
+        BiggestOrSmallest();
+        break;
+      case '2':
+      case '3':
+        MatchingSectors();
+        break;
+      case '4':
+        ReadingTheDial();
+        break;
+      case '5':
+      case '6':
+        ComparingGroups();
+        break;
+      case '7':
+        MatchingACount();
+        break;
+      case '8':
+        AddingTwoGroups();
+        break;
+      case '9':
+        FindTheMissing();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
 
 void ProgramMain() {
+  // The card's port and line start at 220h and 7 (VoiceState's own values).
   int16_t driver = 0, mode = 0;
   InitGraph(driver, mode, "");
-  SetFillStyle(SolidFill, LightRed);
-  Bar(50, 323, 589, 474);
+  SaveUpperFont();
+  SetUpperFont(machine::FarAddress(GlyphTable));
+  // From here on, closing the window puts the machine back as well.
+  program::SetQuitHandler([] { Shutdown(); });
+
+  ReadSettings();
+  if (Shell.Settings[1] != 0) {
+    Shell.MouseOn = 1;
+    MouseStart();
+  } else {
+    Shell.MouseOn = 0;
+  }
+
+  TitleScreen();
+  PlayTitleTune();
   ReadKeyCode();
-  CloseGraph();
+  Voice.VoiceMode = VoiceChoiceScreen();
+  MainLoop();
 }

@@ -1,0 +1,80 @@
+#include "shell/main_menu.h"
+
+#include <string_view>
+
+#include "data/texts.h"
+#include "pictures/picture_draw.h"
+#include "pictures/picture_store.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "shell/screen.h"
+#include "shell/shell_state.h"
+#include "sound/tune_player.h"
+
+namespace {
+
+struct MenuLine {
+  int16_t row;
+  const std::string_view* text;
+  bool red;
+};
+
+// All at text column 5; the settings line stands out in light red.
+const MenuLine kMenuLines[] = {
+    {8, &texts::MenuHeading, false},  {10, &texts::MenuBiggest, false},
+    {11, &texts::MenuSlices, false},  {12, &texts::MenuCircle, false},
+    {13, &texts::MenuDial, false},    {14, &texts::MenuMissingOne, false},
+    {15, &texts::MenuShared, false},  {16, &texts::MenuCount, false},
+    {17, &texts::MenuAdding, false},  {18, &texts::MenuMissingAll, false},
+    {19, &texts::MenuSettings, true}, {20, &texts::MenuHelp, false},
+    {21, &texts::MenuExit, false},
+};
+
+constexpr uint8_t kEsc = 27;
+
+bool IsMenuKey(uint8_t key) {
+  // Searched as a view, so that the 0 of an extended key is not taken for the
+  // end of the string.
+  constexpr std::string_view kKeys = "1234567890oOhH";
+  return key == kEsc || kKeys.find(static_cast<char>(key)) != std::string_view::npos;
+}
+
+}  // namespace
+
+void DrawMainMenu() {
+  OpeningEffect();
+  Pictures.PictureNumber = 47;
+  AcquirePicture();
+  DrawPicture(Pictures.CurrentPicture, static_cast<int16_t>((3 * GetMaxX()) / 4 + 30), 90, 1, 3, 1,
+              0);
+  ReleasePicture();
+
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetFillStyle(SolidFill, Blue);
+  Bar(100, 72, 436, 120);
+  SetColor(Yellow);
+  OutTextXY(70, 125, texts::MenuEdition);
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  SetColor(LightRed);
+  OutTextXY(115, 90, texts::MenuVolume);
+
+  for (const MenuLine& line : kMenuLines) {
+    SetTextCursor(5, line.row);
+    if (line.red)
+      WriteAtCursorRed(*line.text);
+    else
+      WriteAtCursor(*line.text);
+  }
+
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  SetColor(LightMagenta);
+  OutTextXY(150, 400, texts::MenuPrompt);
+  PlayTitleTune();
+}
+
+void GetMenuChoice() {
+  DrawMainMenu();
+  uint8_t key = ReadKeyCode();
+  while (!IsMenuKey(key)) key = ReadKeyCode();
+  Shell.MenuKey = static_cast<char>(key);
+}

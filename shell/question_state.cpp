@@ -1,0 +1,7 @@
+#include "shell/question_state.h"
+
+QuestionState Question;
+
+void SetQuestionText(const std::string& text) {
+  Question.QuestionText = text.substr(0, 34);
+}

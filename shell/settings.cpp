@@ -1,0 +1,150 @@
+#include "shell/settings.h"
+
+#include "data/texts.h"
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/timing.h"
+#include "platform/trace.h"
+#include "shell/mouse.h"
+#include "shell/screen.h"
+#include "shell/shell_state.h"
+#include "sound/voice.h"
+
+namespace settings {
+
+void FlagsFromLine(std::string_view line, int16_t flags[5]) {
+  constexpr int16_t kFirstRun[5] = {0, 0, 1, 1, 0};
+  for (size_t k = 1; k <= 4; ++k) {
+    if (k > line.size()) {
+      flags[k] = kFirstRun[k];
+      continue;
+    }
+    const char c = line[k - 1];
+    flags[k] = static_cast<int16_t>(c >= '0' && c <= '9' ? c - '0' : 0);
+  }
+}
+
+std::string LineFromFlags(const int16_t flags[5]) {
+  std::string line;
+  for (int k = 1; k <= 4; ++k) line += IntToText(flags[k]).substr(0, 1);
+  return line;
+}
+
+}  // namespace settings
+
+void ReadSettings() {
+  TextFile file;
+  Shell.SettingsLine.clear();
+  if (OpenTextRead(file, settings::kFileName) == 0) {
+    // A line that cannot be read counts as no line at all.
+    if (ReadLine(file, Shell.SettingsLine) != 0) Shell.SettingsLine.clear();
+    CloseText(file);
+  }
+  settings::FlagsFromLine(Shell.SettingsLine, Shell.Settings);
+}
+
+void WriteSettings() {
+  Shell.SettingsLine = settings::LineFromFlags(Shell.Settings);
+  trace::Event("settings write %s", Shell.SettingsLine.c_str());
+  // Written to a new file that replaces the old one only when complete, so a
+  // full disk or a read-only directory never leaves a broken file behind.
+  TextFile file;
+  if (CreateTextReplacing(file, settings::kFileName) != 0) return;
+  WriteLine(file, Shell.SettingsLine);
+  CloseText(file);
+}
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
+constexpr int kValueX = 180;
+
+int ValueY(int row) {
+  return 60 * row + 100;
+}
+
+std::string_view ValueText(int16_t flag) {
+  return flag == 1 ? texts::SettingsYes : texts::SettingsNo;
+}
+
+void DrawSettingsScreen() {
+  ClearScreen();
+  SetFillStyle(SolidFill, LightCyan);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  SetFillStyle(SolidFill, Blue);
+  Bar(40, 40, GetMaxX() - 40, GetMaxY() - 40);
+
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  SetColor(LightMagenta);
+  OutTextXY(180, 60, texts::SettingsTitle);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(LightGreen);
+  OutTextXY(100, 400, texts::SettingsHintRow);
+  OutTextXY(100, 420, texts::SettingsHintEsc);
+
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  SetColor(LightRed);
+  OutTextXY(260, 160, texts::SettingsMouse);
+  OutTextXY(260, 220, texts::SettingsVoice);
+  OutTextXY(260, 280, texts::SettingsSound);
+  // The fourth flag has no label and no value until the cursor reaches it.
+  SetColor(LightCyan);
+  for (int row = 1; row <= 3; ++row)
+    OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
+}
+
+void ApplySettings() {
+  if (Shell.Settings[1] == 1 && Shell.MouseOn == 0) {
+    Shell.MouseOn = 1;
+    MouseStart();
+  }
+  if (Shell.Settings[1] == 0 && Shell.MouseOn == 1) {
+    Shell.MouseOn = 0;
+    MouseOff();
+  }
+  Voice.VoiceMode = Shell.Settings[2] == 1 ? VoiceCard : VoiceOff;
+  WriteSettings();
+}
+
+}  // namespace
+
+void SettingsScreen() {
+  DrawSettingsScreen();
+  int row = 1;
+  uint8_t key = '1';
+  while (key != kEsc) {
+    // After an extended key's 0 the scan code is waiting: it is the key.
+    if (KeyWaiting()) {
+      key = ReadKeyCode();
+      if (KeyWaiting()) key = ReadKeyCode();
+    }
+    switch (key) {
+      case kEnter:
+      case kLeft:
+      case kRight:
+        Shell.Settings[row] = static_cast<int16_t>(Shell.Settings[row] == 1 ? 0 : 1);
+        break;
+      case kUp:
+        if (row > 1) --row;
+        break;
+      case kDown:
+        if (row < 4) ++row;
+        break;
+      default:
+        break;
+    }
+    Bar(kValueX, ValueY(row), kValueX + 60, ValueY(row) + 40);
+    while (!KeyWaiting()) {
+      SetColor(LightMagenta);
+      OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
+      WaitMs(30);
+      SetColor(LightCyan);
+      OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
+    }
+    key = ReadKeyCode();
+  }
+  ApplySettings();
+}

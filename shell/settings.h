@@ -1,0 +1,23 @@
+// The four settings flags, their file "set.dat" in the current directory, and
+// the screen that switches them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+void ReadSettings();
+// Rewrites "set.dat" with the flags; the old file stays whole if that fails.
+void WriteSettings();
+// Runs until ESC, then applies the flags and writes them.
+void SettingsScreen();
+
+namespace settings {
+inline constexpr const char* kFileName = "set.dat";
+// The flags [1..4] a first line gives: a digit its value, any other character
+// 0. The flags the line is too short to hold get the values of a first run:
+// no mouse, voice on, sound on, the fourth flag 0.
+void FlagsFromLine(std::string_view line, int16_t flags[5]);
+// The first character of each flag's decimal text, [1] to [4].
+std::string LineFromFlags(const int16_t flags[5]);
+}  // namespace settings
