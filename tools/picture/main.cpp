@@ -63,7 +63,7 @@ const char kHelp[] =
     "  bytes    N [N ...]      raw bytes\n"
     "  end                     the end mark (added at the end when absent)\n"
     "  noend                   the stream has no end mark\n"
-    "Numbers are 0..25755; colours 0..15 or black blue green cyan red magenta\n"
+    "Numbers are 0..25599; colours 0..15 or black blue green cyan red magenta\n"
     "brown lightgray darkgray lightblue lightgreen lightcyan lightred lightmagenta\n"
     "yellow white; patterns 0..12 or empty solid line ltslash slash bkslash\n"
     "ltbkslash hatch xhatch interleave widedot closedot user. Texts take \\\" \\\\\n"

@@ -19,7 +19,10 @@ namespace {
 
 constexpr uint8_t kStart = 123;
 constexpr uint8_t kEnd = 125;
-constexpr int kMaxValue = 25755;
+// Stored as low = v mod 100, high = v div 100 with the high part in one byte.
+// The reader would take up to 25755, but only with low bytes of 100 and more,
+// and a low byte of 125 would end a point list.
+constexpr int kMaxValue = 25599;
 constexpr size_t kMaxPolygonPoints = 1501;
 constexpr size_t kMaxTextBytes = 41;
 // A polyline point that starts beyond this file offset is refused by the reader.
@@ -148,7 +151,7 @@ bool ParsePair(LineReader& r, const Token& t, const char* what, std::vector<uint
     b = ParseWhole(std::string_view(t.text).substr(comma + 1));
   }
   if (!a || !b || *a > kMaxValue || *b > kMaxValue)
-    return r.Fail(std::string(what) + " must be written x,y with whole numbers 0..25755, not '" +
+    return r.Fail(std::string(what) + " must be written x,y with whole numbers 0..25599, not '" +
                   t.text + "'");
   PutPair100(out, *a);
   PutPair100(out, *b);
