@@ -318,6 +318,16 @@ Range Meet(Range a, Range b) {
 // Ellipses, rasterised by rows: on row k from the centre the ellipse is
 // HalfWidth(k) wide on each side; the outline on that row runs from there out
 // to where the row nearer the centre ends, so every outline is 8-connected.
+// A circle takes that rule only where its outline is flatter than the
+// diagonal and the same rule turned a quarter where it is steeper, so it is
+// the same under every reflection and under swapping the axes.
+
+// The outline's pixels on one row, as offsets from the centre on each side,
+// and how far out the shape reaches on that row.
+struct RowShape {
+  int64_t run0_lo, run0_hi, run1_lo, run1_hi;  // empty when lo > hi
+  int64_t extent;
+};
 
 struct EllipseRows {
   int64_t rx, ry;
@@ -330,27 +340,42 @@ struct EllipseRows {
         std::floor(static_cast<double>(rx) * t / static_cast<double>(ry) + 0.5));
   }
 
-  // Outline offsets on row k: inner..outer from the centre, on each side.
-  void OutlineRun(int64_t k, int64_t& inner, int64_t& outer) const {
-    inner = HalfWidth(k);
-    outer = k == 0 ? inner : std::max(inner, HalfWidth(k - 1) - 1);
-    if (ry == 0) inner = 0;  // a flat ellipse is one line through the centre
+  // The first row offset whose half-width is at most t (circles only; the
+  // half-width falls as the offset grows). None: ry + 1.
+  int64_t FirstAtMost(int64_t t) const {
+    if (t < 0) return ry + 1;
+    const double r = static_cast<double>(ry), u = static_cast<double>(t) + 0.5;
+    int64_t c = r * r <= u * u ? 0 : static_cast<int64_t>(std::sqrt(r * r - u * u)) + 1;
+    c = std::clamp<int64_t>(c, 0, ry + 1);
+    while (c > 0 && HalfWidth(c - 1) <= t) --c;
+    while (c <= ry && HalfWidth(c) > t) ++c;
+    return c;
+  }
+
+  RowShape Row(int64_t k) const {
+    if (ry == 0) return {0, rx, 1, 0, rx};  // flat: one line through the centre
+    const int64_t inner = HalfWidth(k);
+    const int64_t outer = k == 0 ? inner : std::max(inner, HalfWidth(k - 1) - 1);
+    if (rx != ry) return {inner, outer, 1, 0, inner};
+    // Flat part: the row's own run, up to the diagonal. Steep part: the
+    // columns whose run, by the same rule, takes in this row.
+    const int64_t steep_lo = std::max(FirstAtMost(k), k + 1);
+    const int64_t steep_hi = std::min(std::max(FirstAtMost(k - 1) - 1, FirstAtMost(k)), rx);
+    const int64_t flat_hi = std::min(outer, k);
+    int64_t extent = inner <= flat_hi ? flat_hi : -1;
+    if (steep_lo <= steep_hi) extent = std::max(extent, steep_hi);
+    return {inner, flat_hi, steep_lo, steep_hi, std::max<int64_t>(extent, 0)};
   }
 };
 
-// Calls visit(y, dy_up, inner, outer, half_width) for every row of the
-// ellipse that is on the screen or, for a thick pen, next to it.
+// Calls visit(y, dy_up, shape) for every row of the ellipse that is on the
+// screen or, for a thick pen, next to it.
 template <class Visit>
 void ForEllipseRows(int64_t cy, int64_t rx, int64_t ry, int64_t margin, Visit visit) {
   const int64_t top = std::max<int64_t>(cy - ry, -margin);
   const int64_t bottom = std::min<int64_t>(cy + ry, kHeight - 1 + margin);
   const EllipseRows rows{rx, ry};
-  for (int64_t y = top; y <= bottom; ++y) {
-    const int64_t k = y > cy ? y - cy : cy - y;
-    int64_t inner, outer;
-    rows.OutlineRun(k, inner, outer);
-    visit(y, cy - y, inner, outer, rows.HalfWidth(k));
-  }
+  for (int64_t y = top; y <= bottom; ++y) visit(y, cy - y, rows.Row(y > cy ? y - cy : cy - y));
 }
 
 // The outline, or the part of it a sweep covers; arc angles are those of the
@@ -360,25 +385,28 @@ void DrawEllipseOutline(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Sw
   const double qx_scale = rx > 0 && ry > 0 ? static_cast<double>(ry) : 1.0;
   const double qy_scale = rx > 0 && ry > 0 ? static_cast<double>(rx) : 1.0;
   const int64_t margin = thick ? 1 : 0;
-  ForEllipseRows(cy, rx, ry, margin,
-                 [&](int64_t y, int64_t dy_up, int64_t inner, int64_t outer, int64_t) {
-                   // Each side's run, clipped to the columns that can show.
-                   for (int side = -1; side <= 1; side += 2) {
-                     int64_t a = cx + side * inner, b = cx + side * outer;
-                     if (a > b) std::swap(a, b);
-                     a = std::max<int64_t>(a, -margin);
-                     b = std::min<int64_t>(b, kWidth - 1 + margin);
-                     for (int64_t x = a; x <= b; ++x)
-                       if (sweep.Contains(static_cast<double>(x - cx) * qx_scale,
-                                          static_cast<double>(dy_up) * qy_scale))
-                         PlotPen(x, y, colour, thick);
-                   }
-                 });
+  auto run = [&](int64_t y, int64_t dy_up, int64_t a, int64_t b) {
+    a = std::max<int64_t>(a, -margin);
+    b = std::min<int64_t>(b, kWidth - 1 + margin);
+    for (int64_t x = a; x <= b; ++x)
+      if (sweep.Contains(static_cast<double>(x - cx) * qx_scale,
+                         static_cast<double>(dy_up) * qy_scale))
+        PlotPen(x, y, colour, thick);
+  };
+  ForEllipseRows(cy, rx, ry, margin, [&](int64_t y, int64_t dy_up, const RowShape& row) {
+    // Both sides of each run, each clipped to the columns that can show; a
+    // run through the centre is drawn once.
+    for (auto [lo, hi] : {std::pair{row.run0_lo, row.run0_hi}, {row.run1_lo, row.run1_hi}}) {
+      if (lo > hi) continue;
+      run(y, dy_up, cx + lo, cx + hi);
+      run(y, dy_up, cx - hi, cx - std::max<int64_t>(lo, 1));
+    }
+  });
 }
 
 void FillEllipseArea(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
-  ForEllipseRows(cy, rx, ry, 0, [&](int64_t y, int64_t, int64_t, int64_t, int64_t half) {
-    FillSpan(y, cx - half, cx + half);
+  ForEllipseRows(cy, rx, ry, 0, [&](int64_t y, int64_t, const RowShape& row) {
+    FillSpan(y, cx - row.extent, cx + row.extent);
   });
 }
 
@@ -387,7 +415,8 @@ void FillEllipseArea(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
 void FillSector(int64_t cx, int64_t cy, int64_t r, const Sweep& sweep) {
   if (sweep.full) return FillEllipseArea(cx, cy, r, r);
   const Direction s = sweep.s, e = sweep.e;
-  ForEllipseRows(cy, r, r, 0, [&](int64_t y, int64_t dy_up, int64_t, int64_t, int64_t half) {
+  ForEllipseRows(cy, r, r, 0, [&](int64_t y, int64_t dy_up, const RowShape& row) {
+    const int64_t half = row.extent;
     const double v = static_cast<double>(dy_up);
     const double tol = 1e-9 * (static_cast<double>(r) + std::fabs(v));
     const Range disc{-half, half};

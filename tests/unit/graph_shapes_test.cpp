@@ -1,0 +1,548 @@
+// Lines, rectangles, bars, fills, circles, ellipses, sectors and polygons,
+// checked pixel by pixel on the framebuffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "platform/graph.h"
+
+namespace {
+
+uint8_t Px(int x, int y) {
+  return Framebuffer()[y * kScreenWidth + x];
+}
+
+int CountNonZero() {
+  int n = 0;
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) n += Framebuffer()[i] != 0;
+  return n;
+}
+
+int Count(uint8_t colour) {
+  int n = 0;
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) n += Framebuffer()[i] == colour;
+  return n;
+}
+
+struct Box {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  bool operator==(const Box&) const = default;
+};
+
+Box NonZeroBounds() {
+  Box b;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (Px(x, y))
+        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+  return b;
+}
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
+}
+
+// The pixels a line should have, from the rule every line follows: along the
+// major axis one pixel a step, the minor offset rounded from the exact line.
+std::vector<std::pair<int, int>> ReferenceLine(long x1, long y1, long x2, long y2) {
+  std::vector<std::pair<int, int>> out;
+  const long dx = std::labs(x2 - x1), dy = std::labs(y2 - y1);
+  const long sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+  const long n = std::max(dx, dy), m = std::min(dx, dy);
+  for (long i = 0; i <= n; ++i) {
+    const long k = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
+    const long x = dx >= dy ? x1 + sx * i : x1 + sx * k;
+    const long y = dx >= dy ? y1 + sy * k : y1 + sy * i;
+    if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight) out.emplace_back(x, y);
+  }
+  return out;
+}
+
+class GraphShapes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    GraphResult();
+  }
+};
+
+TEST_F(GraphShapes, LinesMatchTheRasterRuleAndClipExactly) {
+  struct Case {
+    long x1, y1, x2, y2;
+  } cases[] = {
+      {10, 10, 10, 10},    {10, 10, 30, 10},     {30, 50, 10, 50},     {5, 5, 5, 40},
+      {0, 0, 639, 479},    {100, 100, 107, 131}, {300, 200, 250, 190}, {3, 400, 60, 380},
+      {-50, 10, 700, 300}, {620, -30, 660, 470}, {-20, -20, -5, 500},  {320, 240, 2000, 250},
+  };
+  for (const Case& c : cases) {
+    ClearDevice();
+    SetColor(LightGreen);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    const auto want = ReferenceLine(c.x1, c.y1, c.x2, c.y2);
+    for (auto [x, y] : want) EXPECT_EQ(Px(x, y), LightGreen) << x << "," << y;
+    EXPECT_EQ(CountNonZero(), static_cast<int>(want.size()))
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST_F(GraphShapes, WildLineEndsDrawOnlyTheVisibleSteps) {
+  Line(INT_MIN, 240, INT_MAX, 240);
+  EXPECT_EQ(CountNonZero(), kScreenWidth);
+  for (int x = 0; x < kScreenWidth; ++x) EXPECT_EQ(Px(x, 240), White);
+
+  ClearDevice();
+  Line(-1000000000, -1000000000, 1000000000, 1000000000);  // the main diagonal
+  EXPECT_EQ(CountNonZero(), kScreenHeight);
+  for (int i = 0; i < kScreenHeight; ++i) EXPECT_EQ(Px(i, i), White);
+
+  ClearDevice();
+  Line(INT_MIN, INT_MIN, INT_MIN, INT_MAX);
+  Line(INT_MAX, INT_MIN, INT_MIN, INT_MAX);  // passes far from the screen's corner
+  EXPECT_EQ(CountNonZero(), 0);
+}
+
+TEST_F(GraphShapes, LineStylesFollowTheirPatternsAlongTheLine) {
+  struct Case {
+    uint16_t style, pattern;
+  } cases[] = {{DottedLn, 0}, {CenterLn, 0}, {DashedLn, 0}, {UserBitLn, 0xC3A5}, {UserBitLn, 0}};
+  for (const Case& c : cases) {
+    ClearDevice();
+    SetLineStyle(c.style, c.pattern, NormWidth);
+    ASSERT_EQ(GraphResult(), grOk);
+    LineSettingsType settings;
+    GetLineSettings(settings);
+    const uint16_t pattern = c.style == UserBitLn ? c.pattern : 0;
+    Line(10, 20, 73, 20);
+    std::vector<int> on;
+    for (int i = 0; i < 64; ++i) on.push_back(Px(10 + i, 20) != 0);
+    if (c.style == UserBitLn) {
+      for (int i = 0; i < 64; ++i) EXPECT_EQ(on[i], (pattern >> (15 - i % 16)) & 1) << i;
+    } else {
+      // A broken line: repeats every 16 pixels, with both marks and gaps.
+      int marks = 0;
+      for (int i = 0; i < 64; ++i) {
+        marks += on[i];
+        EXPECT_EQ(on[i], on[i % 16]) << i;
+      }
+      EXPECT_GT(marks, 0);
+      EXPECT_LT(marks, 64);
+    }
+    EXPECT_EQ(settings.linestyle, c.style);
+  }
+}
+
+TEST_F(GraphShapes, ThickLinesAreThreePixelsAcrossTheStroke) {
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  Line(10, 10, 40, 10);
+  Line(100, 100, 100, 130);
+  for (int x = 10; x <= 40; ++x)
+    for (int dy = -1; dy <= 1; ++dy) EXPECT_EQ(Px(x, 10 + dy), White);
+  for (int y = 100; y <= 130; ++y)
+    for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(Px(100 + dx, y), White);
+  EXPECT_EQ(CountNonZero(), 31 * 3 * 2);
+
+  SetLineStyle(SolidLn, 0, 2);  // only 1 and 3 exist
+  EXPECT_EQ(GraphResult(), grError);
+  LineSettingsType settings;
+  GetLineSettings(settings);
+  EXPECT_EQ(settings.thickness, ThickWidth);
+  SetLineStyle(7, 0, NormWidth);
+  EXPECT_EQ(GraphResult(), grError);
+}
+
+TEST_F(GraphShapes, RectangleDrawsTheVisiblePartsOfItsSides) {
+  struct Case {
+    int x1, y1, x2, y2;
+    int pixels;
+  } cases[] = {
+      {5, 5, 25, 15, 2 * 21 + 2 * 9},
+      {-10, -10, 700, 100, kScreenWidth},                          // only the bottom side shows
+      {5, 5, 700, 500, (kScreenWidth - 5) + (kScreenHeight - 6)},  // top and left sides
+      {-21, 20, 30, 40, 2 * 31 + 19},                              // the left side is off screen
+      {50, 60, 50, 60, 1},
+  };
+  for (const Case& c : cases) {
+    ClearDevice();
+    Rectangle(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(CountNonZero(), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    for (int x = std::max(0, std::min(c.x1, c.x2)); x <= std::min(639, std::max(c.x1, c.x2)); ++x)
+      for (int y : {c.y1, c.y2})
+        if (y >= 0 && y < kScreenHeight) {
+          EXPECT_EQ(Px(x, y), White);
+        }
+  }
+}
+
+TEST_F(GraphShapes, BarFillsEdgesIncludedWithoutOutline) {
+  struct Case {
+    int x1, y1, x2, y2;
+    Box box;
+  } cases[] = {
+      {10, 20, 30, 25, {10, 20, 30, 25}},
+      {30, 25, 10, 20, {10, 20, 30, 25}},  // corners in any order
+      {-5, -5, 3, 2, {0, 0, 3, 2}},
+      {630, 470, 5000, 5000, {630, 470, 639, 479}},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {0, 0, 639, 479}},
+      {7, 7, 7, 7, {7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    ClearDevice();
+    SetColor(Yellow);
+    SetFillStyle(SolidFill, Red);
+    Bar(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(NonZeroBounds(), c.box);
+    EXPECT_EQ(Count(Red), (c.box.x1 - c.box.x0 + 1) * (c.box.y1 - c.box.y0 + 1));
+  }
+  Bar(-1, -1, -1, -1);  // off screen: nothing
+  EXPECT_EQ(Count(Red), 1);
+}
+
+TEST_F(GraphShapes, FillPatternsAreAnchoredToTheScreen) {
+  const uint8_t user[8] = {0x81, 0x00, 0x3C, 0x00, 0xFF, 0x01, 0x80, 0x55};
+  SetFillPattern(user, Cyan);
+  Bar(3, 5, 50, 40);
+  for (int y = 5; y <= 40; ++y)
+    for (int x = 3; x <= 50; ++x)
+      EXPECT_EQ(Px(x, y), (user[y & 7] & (0x80 >> (x & 7))) ? Cyan : Black) << x << "," << y;
+
+  // The stock patterns: empty is the background, solid the colour, every
+  // other one a distinct mix of both that repeats every 8 pixels.
+  std::vector<std::vector<uint8_t>> seen;
+  for (uint16_t p = EmptyFill; p < UserFill; ++p) {
+    ClearDevice();
+    SetFillStyle(SolidFill, White);
+    Bar(0, 0, 40, 40);
+    SetFillStyle(p, Magenta);
+    Bar(8, 8, 31, 31);
+    std::vector<uint8_t> tile;
+    for (int y = 8; y < 16; ++y)
+      for (int x = 8; x < 16; ++x) tile.push_back(Px(x, y));
+    for (int y = 8; y <= 31; ++y)
+      for (int x = 8; x <= 31; ++x) ASSERT_EQ(Px(x, y), tile[(y % 8) * 8 + x % 8]) << p;
+    const int set = static_cast<int>(std::count(tile.begin(), tile.end(), Magenta));
+    const int clear = static_cast<int>(std::count(tile.begin(), tile.end(), Black));
+    EXPECT_EQ(set + clear, 64) << p;
+    if (p == EmptyFill) {
+      EXPECT_EQ(clear, 64);
+    }
+    if (p == SolidFill) {
+      EXPECT_EQ(set, 64);
+    }
+    if (p > SolidFill) {
+      EXPECT_TRUE(set > 0 && clear > 0) << p;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), tile), 0) << p;
+    seen.push_back(tile);
+  }
+
+  FillSettingsType before, after;
+  GetFillSettings(before);
+  SetFillStyle(13, Red);
+  EXPECT_EQ(GraphResult(), grError);
+  GetFillSettings(after);
+  EXPECT_EQ(after.pattern, before.pattern);
+  EXPECT_EQ(after.color, before.color);
+  FillPatternType back;
+  GetFillPattern(back);
+  EXPECT_TRUE(std::equal(back, back + 8, user));
+}
+
+// Distance of the pixel centre from the circle's centre.
+double Distance(int x, int y, int cx, int cy) {
+  return std::hypot(x - cx, y - cy);
+}
+
+TEST_F(GraphShapes, CirclesAreTrueOutlines) {
+  for (int r : {0, 1, 2, 3, 5, 10, 17, 40, 100}) {
+    ClearDevice();
+    const int cx = 320, cy = 240;
+    Circle(cx, cy, r);
+    int pixels = 0;
+    for (int y = cy - r - 2; y <= cy + r + 2; ++y)
+      for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
+        if (!Px(x, y)) continue;
+        ++pixels;
+        EXPECT_LT(std::fabs(Distance(x, y, cx, cy) - r), 1.0) << r << ": " << x << "," << y;
+        // The same under every reflection and under swapping the axes.
+        const int dx = x - cx, dy = y - cy;
+        EXPECT_TRUE(Px(cx - dx, cy + dy) && Px(cx + dx, cy - dy) && Px(cx + dy, cy + dx)) << r;
+      }
+    EXPECT_EQ(CountNonZero(), pixels);
+    for (auto [x, y] : {std::pair{cx + r, cy}, {cx - r, cy}, {cx, cy + r}, {cx, cy - r}})
+      EXPECT_EQ(Px(x, y), White) << r;
+    // 8-connected: every pixel has a neighbour, and the ring goes round (no
+    // more pixels than a closed ring needs).
+    for (int y = cy - r; y <= cy + r && r > 0; ++y)
+      for (int x = cx - r; x <= cx + r; ++x) {
+        if (!Px(x, y)) continue;
+        int neighbours = 0;
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) neighbours += (i || j) && Px(x + i, y + j);
+        EXPECT_GE(neighbours, 2) << r << ": " << x << "," << y;
+      }
+    if (r >= 5) {
+      EXPECT_LE(pixels, 8 * r);
+    }
+  }
+}
+
+TEST_F(GraphShapes, HugeRadiiDrawOnlyWhatShows) {
+  Circle(320, 240, INT_MAX);
+  Circle(INT_MIN, INT_MIN, INT_MAX);
+  Ellipse(INT_MAX, INT_MAX, 0, 360, INT_MAX, 1000);
+  EXPECT_EQ(CountNonZero(), 0);
+
+  ClearDevice();
+  Circle(-1000000, 240, 1000320);  // its rightmost point is (320, 240)
+  EXPECT_EQ(Px(320, 240), White);
+  EXPECT_EQ(NonZeroBounds().x1, 320);
+
+  ClearDevice();
+  SetFillStyle(SolidFill, Blue);
+  FillEllipse(320, 240, INT_MAX, INT_MAX);  // covers the whole screen
+  EXPECT_EQ(Count(Blue), kScreenWidth * kScreenHeight);
+  ClearDevice();
+  PieSlice(320, 240, 0, 90, INT_MAX);
+  EXPECT_EQ(Px(400, 100), Blue);
+  EXPECT_EQ(Px(639, 0), Blue);
+  EXPECT_EQ(Px(100, 400), Black);
+  EXPECT_EQ(Px(400, 400), Black);
+
+  ClearDevice();
+  Circle(10, 10, -5);
+  FillEllipse(10, 10, -5, 3);
+  PieSlice(10, 10, 0, 90, -1);
+  EXPECT_EQ(CountNonZero(), 0);
+}
+
+TEST_F(GraphShapes, FillEllipseFillsInsideItsOutline) {
+  struct Case {
+    int rx, ry;
+  } cases[] = {{30, 20}, {5, 40}, {1, 1}, {0, 10}, {25, 0}, {60, 60}};
+  for (const Case& c : cases) {
+    ClearDevice();
+    const int cx = 200, cy = 200;
+    SetColor(Yellow);
+    SetFillStyle(SolidFill, Green);
+    FillEllipse(cx, cy, c.rx, c.ry);
+    EXPECT_EQ(NonZeroBounds(), (Box{cx - c.rx, cy - c.ry, cx + c.rx, cy + c.ry}));
+    // Each row is one run: outline at both ends, fill between.
+    for (int y = cy - c.ry; y <= cy + c.ry; ++y) {
+      int x = cx - c.rx;
+      while (!Px(x, y)) ++x;
+      int right = cx + c.rx;
+      while (!Px(right, y)) --right;
+      EXPECT_EQ(Px(x, y), Yellow);
+      EXPECT_EQ(Px(right, y), Yellow);
+      for (int i = x; i <= right; ++i) EXPECT_NE(Px(i, y), Black) << c.rx << "," << c.ry;
+    }
+    EXPECT_EQ(Px(cx, cy), c.rx >= 1 && c.ry >= 1 ? Green : Yellow);
+    if (c.rx > 10 && c.ry > 10) {
+      EXPECT_NEAR(CountNonZero(), std::numbers::pi * c.rx * c.ry, 3.0 * (c.rx + c.ry));
+    }
+  }
+}
+
+TEST_F(GraphShapes, EllipseArcsCoverTheirAngles) {
+  struct Case {
+    uint16_t start, end;
+    bool right, top, left, bottom;  // the four axis points
+  } cases[] = {
+      {0, 360, true, true, true, true},     {0, 90, true, true, false, false},
+      {90, 180, false, true, true, false},  {180, 360, true, false, true, true},
+      {270, 450, true, true, false, true},  {45, 135, false, true, false, false},
+      {100, 80, false, true, false, false},  // start > end: the part from 80 to 100
+  };
+  for (const Case& c : cases) {
+    ClearDevice();
+    Ellipse(300, 200, c.start, c.end, 50, 30);
+    EXPECT_EQ(Px(350, 200) != 0, c.right) << c.start << ".." << c.end;
+    EXPECT_EQ(Px(300, 170) != 0, c.top) << c.start << ".." << c.end;
+    EXPECT_EQ(Px(250, 200) != 0, c.left) << c.start << ".." << c.end;
+    EXPECT_EQ(Px(300, 230) != 0, c.bottom) << c.start << ".." << c.end;
+    for (int y = 0; y < kScreenHeight; ++y)  // nothing inside or outside the ring
+      for (int x = 0; x < kScreenWidth; ++x)
+        if (Px(x, y)) {
+          const double e = std::hypot((x - 300) / 50.0, (y - 200) / 30.0);
+          EXPECT_NEAR(e, 1.0, 0.06) << x << "," << y;
+        }
+  }
+}
+
+// Angle of the pixel as the angles count: counter-clockwise from three o'clock.
+double AngleOf(int x, int y, int cx, int cy) {
+  double a = std::atan2(cy - y, x - cx) * 180.0 / std::numbers::pi;
+  return a < 0 ? a + 360 : a;
+}
+
+bool WithinArc(double a, double from, double sweep, double slack) {
+  double off = std::fmod(a - from + 720.0 + slack, 360.0);
+  return off <= sweep + 2 * slack;
+}
+
+TEST_F(GraphShapes, PieSlicesCoverTheirSectorAndNothingElse) {
+  struct Case {
+    uint16_t start, end;
+    double from, sweep;  // the sector the pair means
+  } cases[] = {
+      {0, 90, 0, 90},     {120, 360, 120, 240}, {210, 450, 210, 240}, {30, 60, 30, 30},
+      {422, 418, 58, 4},  {65524, 65521, 1, 3}, {92, 88, 88, 4},      {272, 268, 268, 4},
+      {0, 360, 0, 360},   {45, 2000, 0, 360},   {90, 90, 90, 0},      {350, 370, 350, 20},
+      {300, 60, 60, 240},
+  };
+  const int cx = 320, cy = 240, r = 40;
+  for (const Case& c : cases) {
+    ClearDevice();
+    SetColor(Yellow);
+    SetFillStyle(SolidFill, Blue);
+    PieSlice(cx, cy, c.start, c.end, r);
+    const std::string what = std::to_string(c.start) + ".." + std::to_string(c.end);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if (!Px(x, y)) continue;
+        const double d = Distance(x, y, cx, cy);
+        ASSERT_LT(d, r + 1.0) << what << ": " << x << "," << y;
+        if (d >= 3) {  // close to the centre every angle is near
+          ASSERT_TRUE(WithinArc(AngleOf(x, y, cx, cy), c.from, c.sweep,
+                                std::asin(std::min(1.0, 1.2 / d)) * 180 / std::numbers::pi))
+              << what << ": " << x << "," << y;
+        }
+      }
+    // Well inside the sector it is filled; well outside it is empty.
+    for (double f : {0.25, 0.5, 0.75}) {
+      const double a = (c.from + c.sweep * f) * std::numbers::pi / 180;
+      const int x = cx + static_cast<int>(std::lround(r * 0.6 * std::cos(a)));
+      const int y = cy - static_cast<int>(std::lround(r * 0.6 * std::sin(a)));
+      if (c.sweep >= 30) {
+        EXPECT_EQ(Px(x, y), Blue) << what;
+      }
+      const double b = (c.from + c.sweep + (360 - c.sweep) * f) * std::numbers::pi / 180;
+      if (c.sweep <= 330) {
+        EXPECT_EQ(Px(cx + static_cast<int>(std::lround(r * 0.6 * std::cos(b))),
+                     cy - static_cast<int>(std::lround(r * 0.6 * std::sin(b)))),
+                  Black)
+            << what;
+      }
+    }
+    // The outline: the arc at both edges of the sector and, unless the
+    // sector is the whole disc, both radii.
+    EXPECT_EQ(Px(cx, cy), c.sweep < 360 ? Yellow : Blue) << what;
+    for (double edge : {c.from, c.from + c.sweep}) {
+      const double a = edge * std::numbers::pi / 180;
+      EXPECT_EQ(Px(cx + static_cast<int>(std::lround(r * std::cos(a))),
+                   cy - static_cast<int>(std::lround(r * std::sin(a)))),
+                Yellow)
+          << what << " at " << edge;
+    }
+  }
+}
+
+TEST_F(GraphShapes, NarrowSpokesStayThin) {
+  // A dial hand: whatever the fill, at most a few pixels across at any radius.
+  SetColor(Blue);
+  SetFillStyle(SolidFill, Blue);
+  PieSlice(202, 215, 422, 418, 15);
+  PieSlice(442, 215, 65524, 65521, 20);
+  EXPECT_LT(CountNonZero(), 15 * 3 + 20 * 3);
+  EXPECT_EQ(Px(202 + 7, 215 - 13), Blue);  // 15 * (cos 60, sin 60)
+  EXPECT_EQ(Px(442 + 20, 215 - 1), Blue);
+  EXPECT_EQ(Px(202 - 7, 215 + 13), Black);
+}
+
+TEST_F(GraphShapes, FillPolyFillsInsideAndOutlinesEveryEdge) {
+  SetColor(Yellow);
+  SetFillStyle(SolidFill, Red);
+  const PointType square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  FillPoly(4, square);
+  EXPECT_EQ(NonZeroBounds(), (Box{10, 10, 20, 20}));
+  EXPECT_EQ(Count(Yellow), 40);
+  EXPECT_EQ(Count(Red), 81);
+
+  // A concave arrow: the notch stays empty.
+  ClearDevice();
+  const PointType arrow[] = {{100, 100}, {200, 150}, {100, 200}, {140, 150}};
+  FillPoly(4, arrow);
+  EXPECT_EQ(Px(120, 150), Black);
+  EXPECT_EQ(Px(160, 150), Red);
+  EXPECT_EQ(NonZeroBounds(), (Box{100, 100, 200, 200}));
+
+  // A star that crosses itself: the middle is outside by the even-odd rule.
+  ClearDevice();
+  std::vector<PointType> star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
+    star.push_back({static_cast<int16_t>(300 + std::lround(80 * std::cos(a))),
+                    static_cast<int16_t>(240 - std::lround(80 * std::sin(a)))});
+  }
+  FillPoly(5, star.data());
+  EXPECT_EQ(Px(300, 240), Black);
+  EXPECT_EQ(Px(300, 175), Red);
+}
+
+TEST_F(GraphShapes, FillPolyWithFewOrManyPoints) {
+  const PointType two[] = {{10, 10}, {20, 15}};
+  SetFillStyle(SolidFill, Red);
+  FillPoly(2, two);
+  EXPECT_EQ(Count(White), static_cast<int>(ReferenceLine(10, 10, 20, 15).size()));
+  EXPECT_EQ(Count(Red), 0);
+  ClearDevice();
+  FillPoly(1, two);
+  EXPECT_EQ(CountNonZero(), 1);
+  ClearDevice();
+  FillPoly(0, two);
+  FillPoly(-5, two);
+  FillPoly(3, nullptr);
+  EXPECT_EQ(CountNonZero(), 0);
+  EXPECT_EQ(GraphResult(), grOk);
+
+  std::vector<PointType> ring(1502);
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const double a = 2 * std::numbers::pi * i / 1501;
+    ring[i] = {static_cast<int16_t>(320 + std::lround(200 * std::cos(a))),
+               static_cast<int16_t>(240 + std::lround(200 * std::sin(a)))};
+  }
+  FillPoly(1502, ring.data());
+  EXPECT_EQ(GraphResult(), grNoScanMem);
+  EXPECT_EQ(CountNonZero(), 0);
+  FillPoly(1501, ring.data());
+  EXPECT_EQ(GraphResult(), grOk);
+  EXPECT_EQ(Px(320, 240), Red);
+  EXPECT_NEAR(CountNonZero(), std::numbers::pi * 200 * 200, 1500);
+
+  ClearDevice();  // far-off points clip like lines
+  const PointType wild[] = {{-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
+  FillPoly(4, wild);
+  EXPECT_EQ(Count(Red), kScreenWidth * kScreenHeight);
+}
+
+TEST_F(GraphShapes, EveryDrawingChangesTheGeneration) {
+  const PointType tri[] = {{0, 0}, {5, 0}, {0, 5}};
+  uint8_t image[4 + 4] = {2, 0, 2, 0, 1, 2, 3, 4};
+  const std::function<void()> calls[] = {
+      [] { ClearDevice(); },
+      [] { PutPixel(1, 1, 3); },
+      [] { Line(0, 0, 5, 5); },
+      [] { Rectangle(0, 0, 5, 5); },
+      [] { Bar(0, 0, 5, 5); },
+      [] { Circle(9, 9, 3); },
+      [] { Ellipse(9, 9, 0, 90, 3, 2); },
+      [] { FillEllipse(9, 9, 3, 2); },
+      [] { PieSlice(9, 9, 0, 90, 4); },
+      [&] { FillPoly(3, tri); },
+      [] { OutTextXY(0, 0, "A"); },
+      [&] { PutImage(0, 0, image, CopyPut); },
+  };
+  for (const auto& call : calls) {
+    const uint64_t before = FramebufferGeneration();
+    call();
+    EXPECT_NE(FramebufferGeneration(), before);
+  }
+}
+
+}  // namespace
