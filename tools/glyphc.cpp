@@ -153,6 +153,8 @@ class Parser {
 
   bool Row(std::string_view line) {
     if (line.empty()) return true;
+    if (TrimLeft(line).starts_with("glyph"))
+      return Fail(header_line_, "glyph has fewer than 8 rows");
     if (line.size() != kRows)
       return Fail(line_, "row of " + std::to_string(line.size()) + " characters, expected 8");
     uint8_t bits = 0;
