@@ -1,12 +1,17 @@
 // The cost of showing one frame in the window: colour numbers to the texture,
-// the texture to the renderer, present. Needs a display (Xvfb will do); without
-// one every benchmark here reports that it was skipped.
+// the texture to the renderer, and handing the picture to the display. The
+// window ones need a display (Xvfb will do) and use SDL's software renderer
+// unless SDL_RENDER_DRIVER says otherwise; without a display they report that
+// they were skipped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl.h"
+#include "platform/backend/sdl_pixels.h"
 #include "platform/graph.h"
 
 namespace {
@@ -14,19 +19,19 @@ namespace {
 struct Window {
   bool open = false;
   std::string error;
-  explicit Window(int scale) {
+  Window(benchmark::State& state, int scale) {
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     open = sdl_backend::OpenWindowOnly(scale, error);
-    if (open) {
-      int16_t driver = 0, mode = 0;
-      InitGraph(driver, mode, "");
+    if (!open) {
+      state.SkipWithError(("no window: " + error).c_str());
+      return;
     }
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    state.SetLabel(sdl_backend::RendererName() + " at " + std::to_string(scale) + "x");
   }
   ~Window() {
     if (open) sdl_backend::Close();
-  }
-  bool Skip(benchmark::State& state) const {
-    if (!open) state.SkipWithError(("no window: " + error).c_str());
-    return !open;
   }
 };
 
@@ -38,10 +43,33 @@ void DrawStripes() {
   }
 }
 
-// Every row converted and sent, every time: the worst case, a whole new screen.
+// The colour lookup alone, for a whole screen.
+void BM_ConvertFrame(benchmark::State& state) {
+  std::vector<uint8_t> in(kScreenWidth * kScreenHeight);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>((i / 40 + i / 640) & 15);
+  std::vector<uint32_t> out(in.size());
+  for (auto _ : state) {
+    sdl_pixels::ToArgb(in.data(), static_cast<int>(in.size()), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ConvertFrame)->Unit(benchmark::kMicrosecond);
+
+// A whole new screen up to the renderer's picture: every row converted and
+// sent to the texture, the texture drawn into the renderer.
+void BM_FrameToRenderer(benchmark::State& state) {
+  Window window(state, static_cast<int>(state.range(0)));
+  if (!window.open) return;
+  DrawStripes();
+  for (auto _ : state) sdl_backend::DrawFrameNow(true);
+}
+BENCHMARK(BM_FrameToRenderer)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The same and then handed to the display (under Xvfb: the X server's copy).
 void BM_PresentWholeFrame(benchmark::State& state) {
-  Window window(static_cast<int>(state.range(0)));
-  if (window.Skip(state)) return;
+  Window window(state, static_cast<int>(state.range(0)));
+  if (!window.open) return;
   DrawStripes();
   for (auto _ : state) sdl_backend::PresentNow(true);
 }
@@ -49,24 +77,25 @@ BENCHMARK(BM_PresentWholeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The usual case: a marker or a line of text changed, only its rows are sent.
 void BM_PresentSmallChange(benchmark::State& state) {
-  Window window(static_cast<int>(state.range(0)));
-  if (window.Skip(state)) return;
+  Window window(state, static_cast<int>(state.range(0)));
+  if (!window.open) return;
   DrawStripes();
   sdl_backend::PresentNow(true);
   uint16_t colour = 0;
   for (auto _ : state) {
-    SetFillStyle(SolidFill, colour = static_cast<uint16_t>((colour + 1) & 15));
+    colour = static_cast<uint16_t>((colour + 1) & 15);
+    SetFillStyle(SolidFill, colour);
     Bar(100, 400, 539, 423);
     sdl_backend::PresentNow(false);
   }
 }
 BENCHMARK(BM_PresentSmallChange)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// How long a 1 ms and a 30 ms wait really take (clicks and blinks), measured
-// on the real clock; the counter is the mean overshoot in microseconds.
+// How long a 1 ms and a 30 ms wait really take (clicks and blinks), on the
+// real clock; the counter is the mean overshoot in microseconds.
 void BM_WaitPrecision(benchmark::State& state) {
-  Window window(1);
-  if (window.Skip(state)) return;
+  Window window(state, 1);
+  if (!window.open) return;
   auto ms = static_cast<uint32_t>(state.range(0));
   double overshoot_us = 0;
   for (auto _ : state) {

@@ -10,7 +10,7 @@
 # it started.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-qez=${1:-$root/build/qez}
+qez=$(realpath "${1:-$root/build/qez}")
 seconds=${2:-10}
 shift $(( $# > 2 ? 2 : $# ))
 [ "${1:-}" = "--" ] && shift

@@ -1,6 +1,8 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -100,17 +102,30 @@ void Upload(bool whole_frame) {
   win.shown_valid = true;
 }
 
-void Present(bool whole_frame) {
-  Clock::time_point begun = Clock::now();
-  uint64_t generation = FramebufferGeneration();
+// The framebuffer into the texture, the texture into the renderer; the black
+// bars around it are filled rather than the whole output cleared, which spares
+// a software renderer a pass over every pixel.
+void DrawFrame(bool whole_frame) {
   Upload(whole_frame);
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
   sdl_view::Rect r = sdl_view::ScreenRect(out_w, out_h);
   SDL_Rect target{r.x, r.y, r.w, r.h};
+  SDL_Rect bars[4] = {{0, 0, out_w, r.y},
+                      {0, r.y + r.h, out_w, out_h - r.y - r.h},
+                      {0, r.y, r.x, r.h},
+                      {r.x + r.w, r.y, out_w - r.x - r.w, r.h}};
   SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(win.renderer);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(win.renderer, &bar);
   SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
+  SDL_RenderFlush(win.renderer);
+}
+
+void Present(bool whole_frame) {
+  Clock::time_point begun = Clock::now();
+  uint64_t generation = FramebufferGeneration();
+  DrawFrame(whole_frame);
   SDL_RenderPresent(win.renderer);
   win.presented_generation = generation;
   win.repaint = false;
@@ -323,8 +338,27 @@ void AudioCallback(void*, Uint8* stream, int bytes) {
   audio::Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
 }
 
+// The system's sound libraries write complaints of their own on stderr when a
+// machine has no sound card; the program then runs silently, and says nothing.
+struct QuietStderr {
+  int saved = dup(STDERR_FILENO);
+  QuietStderr() {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+};
+
 void OpenAudio() {
   sound.silent = true;
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = audio::kSampleRate;
@@ -362,6 +396,7 @@ void Sleep(uint32_t ms) {
     } else {
       while (Clock::now() < wake) {
       }
+      if (wake == deadline) break;  // taking in events now would only make it late
     }
   }
   RenderSilently();
@@ -418,11 +453,12 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
                                 kScreenWidth * scale, kScreenHeight * scale, flags);
   if (win.window) {
     // No vsync: a present must never hold up a 1 ms wait.
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+    win.renderer = SDL_CreateRenderer(win.window, -1, 0);
     if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (win.renderer)
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+    // 32-bit pixels with no alpha: copied as they are, never blended.
+    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!win.texture) {
     error = SDL_GetError();
@@ -461,6 +497,16 @@ bool OpenWindowOnly(int scale, std::string& error) {
 
 void PresentNow(bool whole_frame) {
   Present(whole_frame);
+}
+
+void DrawFrameNow(bool whole_frame) {
+  DrawFrame(whole_frame);
+}
+
+std::string RendererName() {
+  SDL_RendererInfo info{};
+  if (!win.renderer || SDL_GetRendererInfo(win.renderer, &info) != 0) return "";
+  return info.name;
 }
 
 void SleepMs(uint32_t ms) {

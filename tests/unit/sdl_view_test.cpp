@@ -80,16 +80,23 @@ TEST(SdlView, WindowPointsMapToScreenPixels) {
 }
 
 TEST(SdlPixels, EveryColourNumberGivesItsOpaquePaletteColour) {
-  // Odd and even lengths and every pairing of neighbours.
-  std::vector<uint8_t> in;
+  // Every pair of neighbours, each colour in every position of a block of
+  // sixteen (the pattern read from offsets 0 and 1), and lengths around the
+  // block size.
+  std::vector<uint8_t> pattern;
   for (int a = 0; a < 16; ++a)
-    for (int b = 0; b < 16; ++b) in.insert(in.end(), {uint8_t(a), uint8_t(b)});
-  in.push_back(9);
-  std::vector<uint32_t> out(in.size() + 1, 0x12345678u);
-  sdl_pixels::ToArgb(in.data(), static_cast<int>(in.size()), out.data());
-  for (size_t i = 0; i < in.size(); ++i)
-    ASSERT_EQ(out[i], 0xFF000000u | kPalette[in[i]]) << "pixel " << i;
-  EXPECT_EQ(out.back(), 0x12345678u) << "wrote past the end";
+    for (int b = 0; b < 16; ++b) pattern.insert(pattern.end(), {uint8_t(a), uint8_t(b)});
+  pattern.insert(pattern.end(), pattern.begin(), pattern.begin() + 40);
+  for (int offset : {0, 1}) {
+    for (int count : {0, 1, 2, 15, 16, 17, 31, 33, 512, 527}) {
+      const uint8_t* in = pattern.data() + offset;
+      std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0x12345678u);
+      sdl_pixels::ToArgb(in, count, out.data());
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(out[i], 0xFF000000u | kPalette[in[i]]) << "pixel " << i << " of " << count;
+      EXPECT_EQ(out.back(), 0x12345678u) << "wrote past the end of " << count;
+    }
+  }
 }
 
 }  // namespace
