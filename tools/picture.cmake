@@ -15,13 +15,18 @@ target_link_libraries(qez-picture PRIVATE qez_picture_source qez_platform)
 set_target_properties(qez-picture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 qez_warnings(qez-picture)
 
-# The test binaries and the fuzz target are made after this file is read; link
-# the source library into them once the whole tree has been read.
+# The test binaries, the fuzz target and the program's glyph table are made
+# after this file is read; connect them once the whole tree has been read.
 function(qez_picture_link_source)
   foreach(target qez_unit_tests fuzz_picture)
     if(TARGET ${target})
       target_link_libraries(${target} PRIVATE qez_picture_source)
     endif()
   endforeach()
+  # Texts in pictures are drawn with the program's own glyphs, as on its screens.
+  if(TARGET qez_glyph_table)
+    target_sources(qez-picture PRIVATE ${QEZ_GENERATED_DIR}/data/glyph_table.cpp)
+    add_dependencies(qez-picture qez_glyph_table)
+  endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qez_picture_link_source)

@@ -15,7 +15,9 @@
 #include "pictures/picture_store.h"
 #include "platform/files.h"
 #include "platform/graph.h"
+#include "platform/machine.h"
 #include "platform/png.h"
+#include "shell/glyph_table.h"
 #include "tools/picture/pic_source.h"
 #include "tools/picture/sheet.h"
 
@@ -182,9 +184,17 @@ void ChooseDataDir(const std::string& given) {
   files::SetDataDir(files::ExecutableDir() + "/data");
 }
 
+// The screen as the program has it once started: its glyphs for codes 128..255
+// in the upper-half font vector, so texts in pictures read as they will.
 void OpenScreen() {
   int16_t driver = 0, mode = 0;
   InitGraph(driver, mode, "");
+  machine::Registers r;
+  r.ax = 0x1120;
+  machine::FarPointer glyphs = machine::FarAddress(GlyphTable);
+  r.es = glyphs.segment;
+  r.bp = glyphs.offset;
+  machine::Intr(0x10, r);
   ClearDevice();
 }
 
