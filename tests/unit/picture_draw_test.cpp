@@ -302,24 +302,26 @@ TEST(DrawPicture, TheCallersSettingsComeBackOnEveryPath) {
        {7, grError}},
   };
   const uint8_t pattern[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
-  for (const Case& c : cases) {
-    OpenScreen();
-    SetColor(Brown);
-    SetFillPattern(pattern, Magenta);
-    SetFillStyle(SlashFill, LightBlue);
-    SetTextStyle(DefaultFont, VertDir, 3);
-    SetTextJustify(CenterText, BottomText);
-    SetLineStyle(DashedLn, 0, ThickWidth);
-    ASSERT_EQ(GraphResult(), grOk);
-    Settings before = CurrentSettings();
-    uint32_t heap_before = heap::InUse();
-    PictureHandle h = PictureFromBytes(c.stream.data(), static_cast<uint32_t>(c.stream.size()));
-    DrawPicture(h, 10, 10, 1, 1, 1, 0);
-    EXPECT_EQ((Outcome{Pictures.PictureStatus, Pictures.PictureDetail}), c.expected) << c.what;
-    FreePicture(h);
-    ExpectSameSettings(before, CurrentSettings(), c.what);
-    EXPECT_EQ(heap::InUse(), heap_before) << c.what;
-  }
+  // The caller's fill either a numbered pattern or its own user pattern.
+  for (bool user_fill : {false, true})
+    for (const Case& c : cases) {
+      OpenScreen();
+      SetColor(Brown);
+      SetFillPattern(pattern, Magenta);
+      if (!user_fill) SetFillStyle(SlashFill, LightBlue);
+      SetTextStyle(DefaultFont, VertDir, 3);
+      SetTextJustify(CenterText, BottomText);
+      SetLineStyle(DashedLn, 0, ThickWidth);
+      ASSERT_EQ(GraphResult(), grOk);
+      Settings before = CurrentSettings();
+      uint32_t heap_before = heap::InUse();
+      PictureHandle h = PictureFromBytes(c.stream.data(), static_cast<uint32_t>(c.stream.size()));
+      DrawPicture(h, 10, 10, 1, 1, 1, 0);
+      EXPECT_EQ((Outcome{Pictures.PictureStatus, Pictures.PictureDetail}), c.expected) << c.what;
+      FreePicture(h);
+      ExpectSameSettings(before, CurrentSettings(), c.what);
+      EXPECT_EQ(heap::InUse(), heap_before) << c.what;
+    }
 }
 
 // Texts are placed at the origin plus their offsets, unscaled and unmirrored;
