@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -184,24 +185,60 @@ void WalkLine(int64_t u0, int64_t v0, int64_t su, int64_t sv, int64_t n, int64_t
 }
 
 // The common case, a solid thin line wholly on the screen, without any test
-// per pixel.
+// per pixel. The minor offset of step i is the same floor((2*i*m + n) / (2*n))
+// as WalkLine's, found by multiplying with the divisor's reciprocal: on the
+// screen 2*i*m + n < 2^20 and 2*n < 2^11, where 40 bits of reciprocal give
+// the exact quotient. No step waits for the one before, which keeps the
+// spray of the reward animation fast.
+// Reciprocals of the divisors 2*n a line on the screen can have, made at
+// compile time: a division per line would cost as much as a short line.
+struct Reciprocals {
+  uint64_t of[2 * kWidth] = {};
+  constexpr Reciprocals() {
+    for (int d = 1; d < 2 * kWidth; ++d) of[d] = (uint64_t{1} << 40) / static_cast<uint64_t>(d) + 1;
+  }
+};
+constexpr Reciprocals kReciprocals;
+
+template <int64_t kMajorStep, int64_t kMinorStep>
+void SolidRun(uint8_t* p, int64_t n, int64_t m, uint8_t colour) {
+  const uint64_t reciprocal = kReciprocals.of[2 * n];
+  uint64_t numerator = static_cast<uint64_t>(n);
+  const uint64_t increment = static_cast<uint64_t>(2 * m);
+#pragma GCC unroll 4
+  for (int64_t i = 0; i <= n; ++i, numerator += increment, p += kMajorStep) {
+    const int64_t k = static_cast<int64_t>((numerator * reciprocal) >> 40);
+    p[k * kMinorStep] = colour;
+  }
+}
+
 void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
-  int dx = x2 - x1, dy = y2 - y1;
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -kWidth : kWidth;
-  dx = std::abs(dx);
-  dy = std::abs(dy);
-  uint8_t* p = fb + y1 * kWidth + x1;
-  int major_step = sx, minor_step = sy, n = dx, m = dy;
-  if (dy > dx) major_step = sy, minor_step = sx, n = dy, m = dx;
-  const int two_n = 2 * std::max(n, 1), two_m = 2 * m;
-  int rem = n;
-  for (int i = 0; i <= n; ++i) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int64_t adx = std::abs(dx), ady = std::abs(dy);
+  uint8_t* const p = fb + y1 * kWidth + x1;
+  if (adx == 0 && ady == 0) {
     *p = colour;
-    p += major_step;
-    rem += two_m;
-    const int step = -(rem >= two_n);
-    rem -= two_n & step;
-    p += minor_step & step;
+    return;
+  }
+  // Constant steps let the compiler turn each pixel's address into shifts.
+  constexpr int64_t W = kWidth;
+  switch ((adx >= ady ? 4 : 0) | (dx < 0 ? 2 : 0) | (dy < 0 ? 1 : 0)) {
+    case 4:
+      return SolidRun<1, W>(p, adx, ady, colour);
+    case 5:
+      return SolidRun<1, -W>(p, adx, ady, colour);
+    case 6:
+      return SolidRun<-1, W>(p, adx, ady, colour);
+    case 7:
+      return SolidRun<-1, -W>(p, adx, ady, colour);
+    case 0:
+      return SolidRun<W, 1>(p, ady, adx, colour);
+    case 1:
+      return SolidRun<-W, 1>(p, ady, adx, colour);
+    case 2:
+      return SolidRun<W, -1>(p, ady, adx, colour);
+    default:
+      return SolidRun<-W, -1>(p, ady, adx, colour);
   }
 }
 
@@ -329,43 +366,69 @@ struct RowShape {
   int64_t extent;
 };
 
-struct EllipseRows {
-  int64_t rx, ry;
+// Rows are asked for in order, each needing its own and its neighbour's
+// values, so the last few are kept.
+class EllipseRows {
+ public:
+  EllipseRows(int64_t rx, int64_t ry) : rx_(rx), ry_(ry) {}
 
-  int64_t HalfWidth(int64_t k) const {
-    if (ry == 0) return rx;
-    if (k >= ry) return 0;
-    const double t = std::sqrt(static_cast<double>(ry - k) * static_cast<double>(ry + k));
-    return static_cast<int64_t>(
-        std::floor(static_cast<double>(rx) * t / static_cast<double>(ry) + 0.5));
-  }
-
-  // The first row offset whose half-width is at most t (circles only; the
-  // half-width falls as the offset grows). None: ry + 1.
-  int64_t FirstAtMost(int64_t t) const {
-    if (t < 0) return ry + 1;
-    const double r = static_cast<double>(ry), u = static_cast<double>(t) + 0.5;
-    int64_t c = r * r <= u * u ? 0 : static_cast<int64_t>(std::sqrt(r * r - u * u)) + 1;
-    c = std::clamp<int64_t>(c, 0, ry + 1);
-    while (c > 0 && HalfWidth(c - 1) <= t) --c;
-    while (c <= ry && HalfWidth(c) > t) ++c;
-    return c;
-  }
-
-  RowShape Row(int64_t k) const {
-    if (ry == 0) return {0, rx, 1, 0, rx};  // flat: one line through the centre
+  RowShape Row(int64_t k) {
+    if (ry_ == 0) return {0, rx_, 1, 0, rx_};  // flat: one line through the centre
     const int64_t inner = HalfWidth(k);
     const int64_t outer = k == 0 ? inner : std::max(inner, HalfWidth(k - 1) - 1);
-    if (rx != ry) return {inner, outer, 1, 0, inner};
+    if (rx_ != ry_) return {inner, outer, 1, 0, inner};
     // Flat part: the row's own run, up to the diagonal. Steep part: the
     // columns whose run, by the same rule, takes in this row.
-    const int64_t steep_lo = std::max(FirstAtMost(k), k + 1);
-    const int64_t steep_hi = std::min(std::max(FirstAtMost(k - 1) - 1, FirstAtMost(k)), rx);
+    const int64_t first = FirstAtMost(k);
+    const int64_t steep_lo = std::max(first, k + 1);
+    const int64_t steep_hi = std::min(std::max(FirstAtMost(k - 1) - 1, first), rx_);
     const int64_t flat_hi = std::min(outer, k);
     int64_t extent = inner <= flat_hi ? flat_hi : -1;
     if (steep_lo <= steep_hi) extent = std::max(extent, steep_hi);
     return {inner, flat_hi, steep_lo, steep_hi, std::max<int64_t>(extent, 0)};
   }
+
+ private:
+  struct Memo {
+    int64_t key = INT64_MIN, value = 0;
+  };
+
+  // floor(rx * sqrt(1 - (k/ry)^2) + 0.5); for a circle in exact integers:
+  // the largest w with w * (w - 1) < r^2 - k^2.
+  int64_t HalfWidth(int64_t k) {
+    Memo& m = width_[k & 3];
+    if (m.key == k) return m.value;
+    m.key = k;
+    if (k >= ry_) return m.value = 0;
+    if (rx_ != ry_) {
+      const double t = std::sqrt(static_cast<double>(ry_ - k) * static_cast<double>(ry_ + k));
+      return m.value = static_cast<int64_t>(
+                 std::floor(static_cast<double>(rx_) * t / static_cast<double>(ry_) + 0.5));
+    }
+    const int64_t d = ry_ * ry_ - k * k;
+    int64_t w = std::llround(std::sqrt(static_cast<double>(d)));
+    while (w > 0 && w * (w - 1) >= d) --w;
+    while ((w + 1) * w < d) ++w;
+    return m.value = w;
+  }
+
+  // For a circle, the first offset whose half-width is at most t: the least c
+  // with c^2 >= r^2 - t^2 - t. None: r + 1.
+  int64_t FirstAtMost(int64_t t) {
+    Memo& m = first_[t & 3];
+    if (m.key == t) return m.value;
+    m.key = t;
+    if (t < 0) return m.value = ry_ + 1;
+    const int64_t x = ry_ * ry_ - t * t - t;
+    if (x <= 0) return m.value = 0;
+    int64_t c = static_cast<int64_t>(std::sqrt(static_cast<double>(x)));
+    while (c * c < x) ++c;
+    while (c > 0 && (c - 1) * (c - 1) >= x) --c;
+    return m.value = c;
+  }
+
+  int64_t rx_, ry_;
+  Memo width_[4], first_[4];
 };
 
 // Calls visit(y, dy_up, shape) for every row of the ellipse that is on the
@@ -374,7 +437,7 @@ template <class Visit>
 void ForEllipseRows(int64_t cy, int64_t rx, int64_t ry, int64_t margin, Visit visit) {
   const int64_t top = std::max<int64_t>(cy - ry, -margin);
   const int64_t bottom = std::min<int64_t>(cy + ry, kHeight - 1 + margin);
-  const EllipseRows rows{rx, ry};
+  EllipseRows rows(rx, ry);
   for (int64_t y = top; y <= bottom; ++y) visit(y, cy - y, rows.Row(y > cy ? y - cy : cy - y));
 }
 
@@ -683,8 +746,11 @@ uint16_t GetPixel(int x, int y) {
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  StyledLine(x1, y1, x2, y2);
   Touch();
+  if (g.line.linestyle == SolidLn && g.line.thickness == NormWidth && OnScreen(x1, y1) &&
+      OnScreen(x2, y2))
+    return SolidLineInside(x1, y1, x2, y2, g.colour);
+  StyledLine(x1, y1, x2, y2);
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
