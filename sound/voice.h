@@ -1,6 +1,7 @@
 // Voice clips through the sound card, and the card's detection.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -8,10 +9,11 @@ enum : char { VoiceCard = '2', VoiceOff = '3' };
 
 struct VoiceState {
   char VoiceMode = VoiceOff;
-  uint16_t CardBasePort = 0x220;
-  uint8_t CardIrq = 7;
+  uint16_t CardBasePort = 0x220;  // shared with the kit
+  uint8_t CardIrq = 7;            // shared with the kit
   bool CardReady = false;
-  volatile uint16_t VoiceStatus = 0;  // written by the voice driver at interrupt time
+  // Written by the voice driver at interrupt time: non-zero while a clip plays.
+  std::atomic<uint16_t> VoiceStatus{0};
 };
 extern VoiceState Voice;
 
@@ -21,3 +23,13 @@ void PlayRetryClip();
 void PlayCardClip(const std::string& name);
 // The kit's voice driver gives back its vectors and memory (shutdown).
 void VoiceTerminate();
+
+// The steps of PlayCardClip.
+struct ClipFile {
+  uint16_t handle = 0;
+  bool failed = true;
+};
+ClipFile OpenClipFile(const std::string& name);
+void CloseClipFile(uint16_t handle);
+void ClipControlLoop();
+void ReportVoiceError();

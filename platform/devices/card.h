@@ -1,11 +1,30 @@
-// The emulated sound card on the port bus: DSP (reset handshake, IRQ on the
-// interrupt-request command, 8-bit PCM output) at base..base+0Fh and the FM
-// chip at base+8/base+9, attached at start-up unless --card none.
+// The emulated sound card on the port bus, attached at start-up unless
+// --card none:
+//  - its DSP at base+6 (reset), +0Ah (read data), +0Ch (write command or data;
+//    read: bit 7 set while busy), +0Eh (read: bit 7 set when data is waiting;
+//    also acknowledges the card's interrupt). It answers the reset handshake
+//    with 0AAh, raises its IRQ line on command 0F2h, and plays 8-bit unsigned
+//    mono PCM by single-cycle DMA (command 14h) or silence (80h) at the rate of
+//    its time constant (40h), raising its IRQ at the end of each block;
+//    speaker D1h/D3h, halt D0h, continue D4h, version E1h.
+//  - its FM chip at base+8 (address; read: status) and base+9 (data): an OPL2
+//    whose two timers and status register are modelled here and whose sound is
+//    AdPlug's Nuked OPL3 emulator in OPL2 mode.
+//  - DMA channel 1 of the PC's DMA controller (ports 02h/03h address and count,
+//    0Ah mask, 0Bh mode, 0Ch flip-flop, 83h page), through which the DSP reads
+//    its blocks. Memory is not modelled: the address must be a far address the
+//    machine model knows (machine::FarAddress), at its offset 0.
+//
+// Every port access counts as one microsecond of card time, so a driver's
+// "read the status port N times" delay is deterministic and the program's
+// clock is not touched. Writes from the main flow take effect in the audio
+// output at the sample they were made; writes at interrupt time at once.
 #pragma once
 
 #include <cstdint>
 
 namespace card {
+// Call after audio::Reset (it adds the card as an audio source).
 void Attach(uint16_t base_port, int irq);
 void Detach();
 }  // namespace card
