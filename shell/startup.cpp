@@ -22,17 +22,17 @@ namespace {
 
 constexpr char kEsc = 27;
 
-struct StartupState {
+struct SavedState {
   // The upper-half font in force before start-up, put back at shutdown.
   machine::FarPointer SavedFontPointer;
-} startup;
+} saved;
 
 void SaveUpperFont() {
   machine::Registers regs;
   regs.ax = 0x1130;
   regs.bx = 0x0000;  // BH = 0: the pointer in vector 1Fh
   machine::Intr(0x10, regs);
-  startup.SavedFontPointer = {regs.es, regs.bp};
+  saved.SavedFontPointer = {regs.es, regs.bp};
 }
 
 void SetUpperFont(machine::FarPointer font) {
@@ -44,10 +44,7 @@ void SetUpperFont(machine::FarPointer font) {
 }
 
 [[noreturn]] void Shutdown() {
-  CloseGraph();
-  if (Shell.MouseOn == 1) MouseOff();
-  SetUpperFont(startup.SavedFontPointer);
-  if (Voice.VoiceMode == VoiceCard && Voice.CardReady) VoiceTerminate();
+  startup::PutMachineBack();
   program::ExitProgram(0);
 }
 
@@ -163,12 +160,31 @@ char VoiceChoiceScreen() {
 
 }  // namespace
 
-void ProgramMain() {
-  // The card's port and line start at 220h and 7 (VoiceState's own values).
+namespace startup {
+
+void TakeOverMachine() {
   int16_t driver = 0, mode = 0;
   InitGraph(driver, mode, "");
   SaveUpperFont();
   SetUpperFont(machine::FarAddress(GlyphTable));
+}
+
+void PutMachineBack() {
+  CloseGraph();
+  if (Shell.MouseOn == 1) MouseOff();
+  SetUpperFont(saved.SavedFontPointer);
+  // The voice driver holds interrupt vectors and memory from the moment the
+  // card answered, whatever the settings screen later made of VoiceMode; they
+  // are given back whenever it holds them, or the machine is left with
+  // vectors pointing into a program that has ended.
+  if (Voice.CardReady) VoiceTerminate();
+}
+
+}  // namespace startup
+
+void ProgramMain() {
+  // The card's port and line start at 220h and 7 (VoiceState's own values).
+  startup::TakeOverMachine();
   // From here on, closing the window puts the machine back as well.
   program::SetQuitHandler([] { Shutdown(); });
 

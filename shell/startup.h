@@ -3,3 +3,13 @@
 #pragma once
 
 void ProgramMain();
+
+namespace startup {
+// The graphics screen opened and the program's glyphs put in the upper-half
+// font vector, the vector in force before kept.
+void TakeOverMachine();
+// The machine as the program found it: text mode, the mouse driver reset when
+// the mouse is on, the old upper-half font, the voice driver released. The
+// shutdown is this and the exit.
+void PutMachineBack();
+}  // namespace startup
