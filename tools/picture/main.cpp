@@ -36,7 +36,7 @@ const char kHelp[] =
     "      Write the source of any picture file to standard output. What has no\n"
     "      readable form comes out as 'bytes' lines, and a stream without an end\n"
     "      mark ends with 'noend', so compiling the output gives the file back\n"
-    "      byte for byte.\n"
+    "      byte for byte (for files up to the 16384 bytes a picture may have).\n"
     "  render N|FILE OUT.png [--scale A/B] [--stretch S] [--origin X,Y] [--angle R]\n"
     "      Draw one picture with the program's own interpreter onto a cleared\n"
     "      640x480 screen and save the whole screen (16 standard colours).\n"
