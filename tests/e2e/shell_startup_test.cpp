@@ -113,11 +113,31 @@ TEST(ShellTitle, BarsTextsAndLettersStandWhereTheyBelong) {
 }
 
 TEST(ShellTitle, TheKeyThatEndsTheTitleIsConsumedAndTheChoiceWaitsForAnother) {
-  e2e::Run run = e2e::RunQez("wait 50\nkey A\nwait 500\nshot c.png\nkey 2\nwait 1000\nshot m.png\n",
-                             WithSettings("0100"));
-  EXPECT_EQ(Reads(run), (std::vector<int>{'A', '2'}));
+  // With sound on the key also ends the title tune; with sound off the key
+  // read simply waits.
+  for (const char* line : {"0100", "0110"}) {
+    SCOPED_TRACE(line);
+    e2e::Run run = e2e::RunQez(
+        "wait 50\nkey A\nwait 500\nshot c.png\nkey 2\nwait 1000\nshot m.png\n", WithSettings(line));
+    EXPECT_EQ(Reads(run), (std::vector<int>{'A', '2'}));
+    EXPECT_EQ(run.First("read 65")->ms, 50u);
+    EXPECT_TRUE(IsChoiceScreen(Shot(run, "c.png")));
+    EXPECT_TRUE(IsMenuScreen(Shot(run, "m.png")));
+  }
+}
+
+TEST(ShellTitle, APictureThatCannotLoadShowsItsErrorsThenTheRestOfTheTitle) {
+  e2e::Options o = WithSettings("0100");
+  o.args = {"--data-dir", e2e::MakeTempDir()};
+  e2e::Run run = e2e::RunQez(
+      "key a\nwait 1500\nkey b\nwait 1500\nshot t.png\nkey c\nwait 100\nshot c.png\n", o);
+  // One key for the load error, one for the status screen, one for the title.
+  EXPECT_EQ(Reads(run), (std::vector<int>{'a', 'b', 'c'}));
+  e2e::Screen t = Shot(run, "t.png");
+  EXPECT_EQ(t.Count(370, 0, 639, 317, 0), 270 * 318);
+  EXPECT_EQ(t.Count(0, 318, 639, 322, kWhite), 640 * 5);
+  EXPECT_GT(t.Count(210, 378, 409, 417, kLightGreen), 0);
   EXPECT_TRUE(IsChoiceScreen(Shot(run, "c.png")));
-  EXPECT_TRUE(IsMenuScreen(Shot(run, "m.png")));
 }
 
 TEST(ShellTitle, AnExtendedKeyGivesItsScanCodeToTheChoiceScreen) {
