@@ -98,11 +98,20 @@ void GetFillPattern(FillPatternType pattern);
 void GetFillSettings(FillSettingsType& settings);
 void SetLineStyle(uint16_t style, uint16_t pattern, uint16_t thickness);
 void GetLineSettings(LineSettingsType& settings);
+// Font 0, the 8x8 font, is the only font: fonts 1..10 give grFontNotFound and
+// higher numbers grInvalidFontNum, a direction other than 0 and 1 grError,
+// each leaving the style as it was. Sizes run 1..10; 0 is taken as 1 and
+// anything above 10 as 10.
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size);
+// Justification places the text's box: left/top put its first column/row at
+// the point, right/bottom its last, centre its middle (half the width or
+// height, truncated, before the point). Values above 2 give grError.
 void SetTextJustify(uint16_t horiz, uint16_t vert);
 void GetTextSettings(TextSettingsType& settings);
 
-// Text is a string of bytes in the program's character set.
+// Text is a string of bytes in the program's character set. At size n each
+// glyph pixel is an n x n block and characters follow every 8n pixels;
+// vertical text is turned a quarter counter-clockwise and reads upwards.
 void OutTextXY(int x, int y, std::string_view text);
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
@@ -112,16 +121,26 @@ uint16_t GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
+// A negative radius or semi-axis draws nothing.
 void Circle(int x, int y, int radius);
 // Angles are 16-bit words in degrees, 0 at three o'clock, counter-clockwise;
-// a negative argument is its two's-complement word.
+// a negative argument is its two's-complement word. Both are reduced modulo
+// 360. With start <= end as passed, the arc runs counter-clockwise from start
+// for end - start degrees (360 or more: all of it); with start > end, it runs
+// counter-clockwise from end to start, so (422, 418) is 58..62 degrees.
 void Ellipse(int x, int y, uint16_t start_angle, uint16_t end_angle, int x_radius, int y_radius);
 void FillEllipse(int x, int y, int x_radius, int y_radius);
 void PieSlice(int x, int y, uint16_t start_angle, uint16_t end_angle, int radius);
+// Even-odd fill, then the closed outline in the line style. Fewer than three
+// points draw the outline only; more than 1501 draw nothing (grNoScanMem).
 void FillPoly(int num_points, const PointType* points);
 
-// Bytes a buffer needs to hold the rectangle (x1, y1)-(x2, y2), edges included.
+// Bytes a buffer needs to hold the rectangle (x1, y1)-(x2, y2), edges included:
+// a 4-byte header (width, height: 16 bits each, low byte first) and a byte a
+// pixel. A side longer than 65535 has no size: 0 and grError.
 uint32_t ImageSize(int x1, int y1, int x2, int y2);
+// Pixels of the rectangle off the screen are stored as colour 0. PutImage
+// reads no more than the header's width x height pixels, and mode 0..4 only.
 void GetImage(int x1, int y1, int x2, int y2, void* buffer);
 void PutImage(int x, int y, const void* buffer, uint16_t mode);
 
