@@ -97,7 +97,9 @@ int16_t WriteLine(TextFile& file, std::string_view line) {
 
 int16_t CloseText(TextFile& file) {
   if (!file.handle) return files::kFileNotOpen;
-  bool ok = std::fflush(file.handle) == 0;
+  // A write error can hide in the stream until here: a file that was not
+  // written whole must never replace the old one.
+  bool ok = std::fflush(file.handle) == 0 && !std::ferror(file.handle);
   if (!file.temp_name.empty()) ok = ok && ::fsync(::fileno(file.handle)) == 0;
   ok = (std::fclose(file.handle) == 0) && ok;
   file.handle = nullptr;
