@@ -6,8 +6,9 @@
 # reads its user+system clock ticks from /proc/PID/stat over SECONDS (default
 # 10) of wall time and prints the share of one core. Optionally saves a
 # screenshot (SHOT=file.png, needs xwd and convert), and, with xdotool, types
-# KEYS (default "space") into the window and reports how qez ended. Ends what
-# it started.
+# KEYS (default "space") into the window and reports how qez ended; PRE_KEYS
+# are typed before the measurement, to measure a later screen. Ends what it
+# started.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 qez=$(realpath "${1:-$root/build/qez}")
@@ -43,6 +44,11 @@ qez_pid=$!
 sleep 3
 if ! kill -0 "$qez_pid" 2>/dev/null; then
   echo "qez ended early:" >&2; cat "$work/qez.out" >&2; exit 1
+fi
+
+if [ -n "${PRE_KEYS:-}" ]; then
+  DISPLAY=$display xdotool search --sync --name '^qez$' windowfocus --sync key --delay 300 $PRE_KEYS
+  sleep 2
 fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$qez_pid/stat"; }

@@ -244,6 +244,8 @@ void Finger(const SDL_TouchFingerEvent& touch) {
   }
 }
 
+void AudioDeviceLost();
+
 void Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -275,6 +277,9 @@ void Handle(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
         win.repaint = true;
       break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!e.adevice.iscapture && e.adevice.which == sound.device) AudioDeviceLost();
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       win.shown_valid = false;
@@ -288,7 +293,10 @@ void Handle(const SDL_Event& e) {
 // After input: a closed window ends the program from the wait it was in, and
 // the system cursor follows what the program wants.
 void AfterInput() {
-  if (win.quit_requested) program::Quit();
+  if (win.quit_requested) {
+    win.quit_requested = false;  // the shutdown steps may wait, and come back here
+    program::Quit();
+  }
   bool wanted = mouse_driver::CursorShown();
   if (wanted != win.cursor_visible) {
     win.cursor_visible = wanted;
@@ -371,8 +379,21 @@ void OpenAudio() {
   sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!sound.device) return;
   sound.silent = false;
+  // The time it took to open the window and the device, rendered into the
+  // void, so that the device's samples and the main flow's clock agree.
+  audio::RenderUntilMs(NowMs());
   audio::SetClock(audio::Clock::kRealTime, have.samples);
   SDL_PauseAudioDevice(sound.device, 0);
+}
+
+// A device that goes away (unplugged headphones, a stopped sound server) no
+// longer calls back: the engine goes on rendering into the void from the main
+// flow, so the tick handler and the tone timings keep running.
+void AudioDeviceLost() {
+  SDL_CloseAudioDevice(sound.device);
+  sound.device = 0;
+  sound.silent = true;
+  audio::SetClock(audio::Clock::kVirtual, 0);
 }
 
 // ---- the backend's operations ----
