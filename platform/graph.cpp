@@ -838,6 +838,38 @@ bool ImageSides(int x1, int y1, int x2, int y2, uint32_t& w, uint32_t& h) {
   return true;
 }
 
+// One row of PutImage, eight pixels at a time; colours stay within 0..15
+// whatever the buffer holds.
+template <uint16_t kMode>
+uint64_t Combine(uint64_t screen, uint64_t image) {
+  constexpr uint64_t kLow = 0x0F0F0F0F0F0F0F0F;
+  switch (kMode) {
+    case CopyPut:
+      return image & kLow;
+    case XorPut:
+      return (screen ^ image) & kLow;
+    case OrPut:
+      return (screen | image) & kLow;
+    case AndPut:
+      return screen & image & kLow;
+    default:
+      return ~image & kLow;
+  }
+}
+
+template <uint16_t kMode>
+void CombineRow(uint8_t* dst, const uint8_t* src, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t screen, image;
+    std::memcpy(&screen, dst + i, 8);
+    std::memcpy(&image, src + i, 8);
+    screen = Combine<kMode>(screen, image);
+    std::memcpy(dst + i, &screen, 8);
+  }
+  for (; i < count; ++i) dst[i] = static_cast<uint8_t>(Combine<kMode>(dst[i], src[i]));
+}
+
 }  // namespace
 
 // A rectangle too large to describe in the header has no size: 0 and an error.
@@ -892,25 +924,25 @@ void PutImage(int x, int y, const void* buffer, uint16_t mode) {
   const int64_t y0 = std::max<int64_t>(y, 0),
                 y1 = std::min<int64_t>(int64_t{y} + h - 1, kHeight - 1);
   if (x0 > x1) return;
+  const size_t count = static_cast<size_t>(x1 - x0 + 1);
   for (int64_t sy = y0; sy <= y1; ++sy) {
     const uint8_t* src = pixels + (sy - y) * w + (x0 - x);
     uint8_t* dst = fb + sy * kWidth + x0;
-    const int64_t count = x1 - x0 + 1;
     switch (mode) {
       case CopyPut:
-        for (int64_t i = 0; i < count; ++i) dst[i] = src[i] & 15;
+        CombineRow<CopyPut>(dst, src, count);
         break;
       case XorPut:
-        for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] ^ src[i]) & 15;
+        CombineRow<XorPut>(dst, src, count);
         break;
       case OrPut:
-        for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] | src[i]) & 15;
+        CombineRow<OrPut>(dst, src, count);
         break;
       case AndPut:
-        for (int64_t i = 0; i < count; ++i) dst[i] = dst[i] & src[i] & 15;
+        CombineRow<AndPut>(dst, src, count);
         break;
       default:
-        for (int64_t i = 0; i < count; ++i) dst[i] = ~src[i] & 15;
+        CombineRow<NotPut>(dst, src, count);
         break;
     }
   }
