@@ -59,10 +59,13 @@ struct Driver {
   std::atomic<bool> paused{false};
   std::atomic<bool> starved{false};
   std::atomic<bool> lead_in{false};
-  std::atomic<int> playing{0};           // the buffer playing or next to play
-  int filling = 0;                       // the next buffer to fill (main flow)
-  bool read_to_end = false;              // the end of the file is in a buffer
-  std::atomic<uint32_t> broken_loop{0};  // loop passes left at once by VoiceBreakLoop(1)
+  std::atomic<int> playing{0};  // the buffer playing or next to play
+  int filling = 0;              // the next buffer to fill (main flow)
+  bool read_to_end = false;     // the end of the file is in a buffer
+  // Passes of a loop already read ahead but no longer wanted (VoiceBreakLoop):
+  // those of loop skip_loop from pass skip_from_pass on.
+  std::atomic<uint32_t> skip_loop{0};
+  std::atomic<uint32_t> skip_from_pass{0};
   uint16_t handle = 0;
   VocReader reader;
   std::atomic<uint16_t> error{0};
@@ -144,7 +147,8 @@ void StartNextBlock() {
       EndOutput();
       return;
     }
-    if (piece.in_loop && piece.loop != 0 && piece.loop <= driver.broken_loop.load()) {
+    if (piece.in_loop && piece.loop == driver.skip_loop.load() &&
+        piece.pass >= driver.skip_from_pass.load()) {
       b.state.store(kFree, std::memory_order_release);
       driver.playing.store((index + 1) % driver.buffer_count);
       continue;
@@ -272,7 +276,7 @@ uint16_t VoiceOutputFile(uint16_t handle) {
   driver.playing.store(0);
   driver.filling = 0;
   driver.read_to_end = false;
-  driver.broken_loop.store(0);
+  driver.skip_loop.store(0);
   driver.stopped.store(false);
   driver.paused.store(false);
   driver.starved.store(false);
@@ -314,11 +318,15 @@ void VoiceContinue() {
 
 void VoiceBreakLoop(uint16_t mode) {
   if (!driver.initialised || !driver.active.load()) return;
-  if (mode == 1) {
-    // Passes already read ahead are skipped when their turn comes, and the
-    // reader jumps past the loop's end.
-    driver.broken_loop.store(driver.reader.loop);
-  }
+  // The reader is ahead of what is heard: the passes it has read beyond the
+  // one playing (and for mode 1 the rest of that one too) are skipped when
+  // their turn comes.
+  uint32_t loop = driver.reader.loop;
+  if (loop == 0) return;
+  const VocPiece& heard = driver.buffers[driver.playing.load()].piece;
+  uint32_t pass = heard.in_loop && heard.loop == loop ? heard.pass : 1;
+  driver.skip_from_pass.store(mode == 1 ? pass : pass + 1);
+  driver.skip_loop.store(loop);
   VocBreakLoop(driver.reader, mode);
 }
 

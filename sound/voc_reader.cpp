@@ -75,6 +75,7 @@ VocPiece Piece(const VocReader& r, VocPieceKind kind, uint32_t length) {
   p.length = length;
   p.in_loop = r.in_loop;
   p.loop = r.loop;
+  p.pass = r.in_loop ? r.pass : 0;
   return p;
 }
 
@@ -91,6 +92,7 @@ bool EndOfPass(VocReader& r, uint16_t& dos_error) {
     return true;
   }
   r.loop_gave_sound = false;
+  ++r.pass;
   return SeekTo(r, r.loop_start, dos_error);
 }
 
@@ -230,6 +232,7 @@ VocPiece VocNext(VocReader& r, uint8_t* buffer, uint32_t capacity) {
                                    ? 0xFFFF
                                    : static_cast<uint16_t>(std::min<uint32_t>(count + 1, 0xFFFE));
           ++r.loop;
+          r.pass = 1;
           r.loop_gave_sound = false;
           r.break_at_end = false;
         }

@@ -22,10 +22,11 @@ struct VocPiece {
   VocPieceKind kind = VocPieceKind::kEnd;
   uint8_t time_constant = 0;  // rate = 1000000 / (256 - time_constant)
   uint32_t length = 0;        // samples (silence: samples of silence)
-  // Set for sound inside a repeat loop; loop tells one pass of a loop from the
-  // passes of another loop.
+  // Set for sound inside a repeat loop: loop tells one loop from another (they
+  // count from 1), pass the passes of a loop (from 1).
   bool in_loop = false;
   uint32_t loop = 0;
+  uint32_t pass = 0;
   // kError: the driver error code and the DOS error that came with it.
   uint16_t error = 0;
   uint16_t dos_error = 0;
@@ -47,6 +48,7 @@ struct VocReader {
   uint32_t loop_start = 0;        // offset of the block after the repeat start
   uint16_t loop_passes_left = 0;  // 0xFFFF: endless
   uint32_t loop = 0;              // counts the loops entered
+  uint32_t pass = 0;              // the pass of the loop being read
   bool loop_gave_sound = false;   // this pass produced something
   bool break_at_end = false;      // VocBreakLoop(0)
   bool break_now = false;         // VocBreakLoop(1)
