@@ -26,7 +26,7 @@ constexpr int kMaxTextSize = 10;
 constexpr uint32_t kImageHeaderBytes = 4;
 constexpr uint32_t kMaxImageSide = 0xFFFF;
 
-// Our own line patterns, read from bit 15 down, one bit a pixel along the line.
+// Line patterns, read from bit 15 down, one bit a pixel along the line.
 constexpr uint16_t kLinePatterns[4] = {
     0xFFFF,  // solid
     0xAAAA,  // dotted: every other pixel
@@ -34,7 +34,7 @@ constexpr uint16_t kLinePatterns[4] = {
     0xFF00,  // dashed
 };
 
-// Our own fill patterns, a byte a row, bit 7 the leftmost pixel, anchored to
+// Fill patterns, a byte a row, bit 7 the leftmost pixel, anchored to
 // the screen so that neighbouring fills meet seamlessly.
 constexpr uint8_t kFillPatterns[UserFill][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // empty
@@ -112,13 +112,14 @@ inline void PlotPen(int64_t x, int64_t y, uint8_t colour, bool thick) {
   Plot(x, y + 1, colour);
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  int64_t q = a / b;
+// Division rounding down and up, for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 int64_t CeilDiv(int64_t a, int64_t b) {
   return -FloorDiv(-a, b);
-}  // b > 0
+}
 
 // One row of the fill, x0..x1 inclusive, clipped.
 void FillSpan(int64_t y, int64_t x0, int64_t x1) {
@@ -183,12 +184,6 @@ void WalkLine(int64_t u0, int64_t v0, int64_t su, int64_t sv, int64_t n, int64_t
   }
 }
 
-// The common case, a solid thin line wholly on the screen, without any test
-// per pixel. The minor offset of step i is the same floor((2*i*m + n) / (2*n))
-// as WalkLine's, found by multiplying with the divisor's reciprocal: on the
-// screen 2*i*m + n < 2^20 and 2*n < 2^11, where 40 bits of reciprocal give
-// the exact quotient. No step waits for the one before, which keeps the
-// spray of the reward animation fast.
 // Reciprocals of the divisors 2*n a line on the screen can have, made at
 // compile time: a division per line would cost as much as a short line.
 struct Reciprocals {
@@ -199,6 +194,12 @@ struct Reciprocals {
 };
 constexpr Reciprocals kReciprocals;
 
+// The common case, a solid thin line wholly on the screen, without any test
+// per pixel. The minor offset of step i is the same floor((2*i*m + n) / (2*n))
+// as WalkLine's, found by multiplying with the divisor's reciprocal: on the
+// screen 2*i*m + n < 2^20 and 2*n < 2^11, where 40 bits of reciprocal give
+// the exact quotient. No step waits for the one before, which keeps the
+// spray of the reward animation fast.
 template <int64_t kMajorStep, int64_t kMinorStep>
 void SolidRun(uint8_t* p, int64_t n, int64_t m, uint8_t colour) {
   const uint64_t reciprocal = kReciprocals.of[2 * n];
