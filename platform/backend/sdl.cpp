@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -462,6 +463,17 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // With no display SDL falls back to drivers that draw nowhere; a window no
+  // one can see would wait for a key for ever. Only on request, then.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool invisible =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0);
+  if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
+    error = "no display found (DISPLAY or WAYLAND_DISPLAY is not set or cannot be reached)";
+    SDL_Quit();
     return false;
   }
   SDL_Rect desktop{0, 0, kScreenWidth, kScreenHeight};
