@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -560,12 +561,69 @@ void Block(int64_t x, int64_t y, int64_t n, uint8_t colour) {
   for (int64_t yy = y0; yy <= y1; ++yy) std::memset(fb + yy * kWidth + x0, colour, x1 - x0 + 1);
 }
 
+// A horizontal glyph wholly on the screen: each glyph row widened once into a
+// byte mask, then merged into the screen eight pixels at a time (a cell is 8n
+// pixels wide, so whole words always fit).
+// Byte masks of glyph rows, pixel t of a word in its byte t (the words are
+// read and written in the machine's own, little-endian, byte order).
+static_assert(std::endian::native == std::endian::little);
+struct GlyphColumns {
+  // For size n, the glyph column (as a shift of its bit) of each pixel of a cell.
+  uint8_t shift[kMaxTextSize + 1][8 * kMaxTextSize] = {};
+  uint64_t size1[256] = {};  // a glyph row at size 1
+  uint64_t size2[16] = {};   // half a glyph row at size 2
+  constexpr GlyphColumns() {
+    for (int n = 1; n <= kMaxTextSize; ++n)
+      for (int i = 0; i < 8 * n; ++i) shift[n][i] = static_cast<uint8_t>(7 - i / n);
+    for (int bits = 0; bits < 256; ++bits)
+      for (int t = 0; t < 8; ++t)
+        if (bits & (0x80 >> t)) size1[bits] |= uint64_t{0xFF} << (8 * t);
+    for (int bits = 0; bits < 16; ++bits)
+      for (int t = 0; t < 8; ++t)
+        if (bits & (0x08 >> (t / 2))) size2[bits] |= uint64_t{0xFF} << (8 * t);
+  }
+};
+constexpr GlyphColumns kGlyphColumns;
+
+void DrawGlyphInside(const uint8_t* glyph, int64_t x, int64_t y, int64_t n, uint8_t colour) {
+  const uint64_t colours = 0x0101010101010101 * colour;
+  const uint8_t* shift = kGlyphColumns.shift[n];
+  uint64_t mask[kMaxTextSize];
+  for (int r = 0; r < 8; ++r) {
+    const unsigned bits = glyph[r];
+    if (bits == 0) continue;
+    if (n == 1) {
+      mask[0] = kGlyphColumns.size1[bits];
+    } else if (n == 2) {
+      mask[0] = kGlyphColumns.size2[bits >> 4];
+      mask[1] = kGlyphColumns.size2[bits & 15];
+    } else {
+      for (int64_t w = 0; w < n; ++w) {
+        uint64_t m = 0;
+        for (int t = 0; t < 8; ++t)
+          m |= uint64_t{(bits >> shift[8 * w + t]) & 1} * (0xFFull << (8 * t));
+        mask[w] = m;
+      }
+    }
+    for (int64_t j = 0; j < n; ++j) {
+      uint8_t* row = fb + (y + r * n + j) * kWidth + x;
+      for (int64_t w = 0; w < n; ++w) {
+        uint64_t screen;
+        std::memcpy(&screen, row + 8 * w, 8);
+        screen = (screen & ~mask[w]) | (colours & mask[w]);
+        std::memcpy(row + 8 * w, &screen, 8);
+      }
+    }
+  }
+}
+
 // Draws the set pixels of a glyph into the cell whose top-left corner is
 // (x, y); vertical text turns the glyph a quarter turn counter-clockwise.
 void DrawGlyph(const uint8_t* glyph, int64_t x, int64_t y, int64_t n, bool vertical,
                uint8_t colour) {
   if (x >= kWidth || y >= kHeight || x + 8 * n <= 0 || y + 8 * n <= 0) return;
-  const bool inside = n == 1 && x >= 0 && y >= 0 && x + 8 <= kWidth && y + 8 <= kHeight;
+  if (!vertical && x >= 0 && y >= 0 && x + 8 * n <= kWidth && y + 8 * n <= kHeight)
+    return DrawGlyphInside(glyph, x, y, n, colour);
   for (int r = 0; r < 8; ++r) {
     const uint8_t bits = glyph[r];
     if (bits == 0) continue;
@@ -573,10 +631,7 @@ void DrawGlyph(const uint8_t* glyph, int64_t x, int64_t y, int64_t n, bool verti
       if (!(bits & (0x80 >> c))) continue;
       const int64_t px = vertical ? x + r * n : x + c * n;
       const int64_t py = vertical ? y + (7 - c) * n : y + r * n;
-      if (inside)
-        fb[py * kWidth + px] = colour;
-      else
-        Block(px, py, n, colour);
+      Block(px, py, n, colour);
     }
   }
 }
