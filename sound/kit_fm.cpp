@@ -105,6 +105,9 @@ uint8_t Scaled(uint8_t ksl_level, uint8_t velocity) {
   return static_cast<uint8_t>((ksl_level & 0xC0) | std::min(level, 63));
 }
 
+// An instrument's timbre into the channel's operators. Its levels and its
+// sustain and release go in with each note (FmNoteOn): a channel silenced by
+// the kit stays silent until it is played again.
 void LoadRecord(int channel, const uint8_t* record) {
   Channel& c = fm.channels[channel];
   std::memcpy(c.record, record, kRecordBytes);
@@ -112,12 +115,8 @@ void LoadRecord(int channel, const uint8_t* record) {
   uint8_t car = static_cast<uint8_t>(mod + 3);
   Write(static_cast<uint8_t>(0x20 + mod), record[0]);
   Write(static_cast<uint8_t>(0x20 + car), record[1]);
-  Write(static_cast<uint8_t>(0x40 + mod), record[2]);
-  Write(static_cast<uint8_t>(0x40 + car), record[3]);
   Write(static_cast<uint8_t>(0x60 + mod), record[4]);
   Write(static_cast<uint8_t>(0x60 + car), record[5]);
-  Write(static_cast<uint8_t>(0x80 + mod), record[6]);
-  Write(static_cast<uint8_t>(0x80 + car), record[7]);
   Write(static_cast<uint8_t>(0xE0 + mod), record[8]);
   Write(static_cast<uint8_t>(0xE0 + car), record[9]);
   Write(static_cast<uint8_t>(0xC0 + channel), record[10]);
@@ -129,8 +128,17 @@ void KeyOff(int channel) {
   c.key = -1;
 }
 
-void AllKeysOff() {
-  for (int ch = 0; ch < kChannels; ++ch) KeyOff(ch);
+// Keys off and every operator at once to its quietest, with the fastest
+// release: nothing of a stopped tune rings on, however slowly its
+// instruments would fade.
+void SilenceAll() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    KeyOff(ch);
+    for (uint8_t op : {kModulator[ch], static_cast<uint8_t>(kModulator[ch] + 3)}) {
+      Write(static_cast<uint8_t>(0x40 + op), 0x3F);
+      Write(static_cast<uint8_t>(0x80 + op), 0xFF);
+    }
+  }
 }
 
 void KitInstruments() {
@@ -144,10 +152,11 @@ void KitInstruments() {
 uint16_t FmInit() {
   FmCall call;
   if (!call.entered()) return kFmBusy;
-  for (int reg = 0x01; reg <= 0xF5; ++reg) Write(static_cast<uint8_t>(reg), 0);
-  Write(0x01, 0x20);  // the operators may choose their wave
-  Write(0xBD, 0x00);  // nine melodic voices
   for (Channel& c : fm.channels) c = Channel{};
+  SilenceAll();
+  Write(0x01, 0x20);  // the operators may choose their wave
+  Write(0x08, 0x00);
+  Write(0xBD, 0x00);  // nine melodic voices
   KitInstruments();
   PitchTable();  // built here, not in the first note's interrupt
   VelocityAttenuation();
@@ -166,14 +175,14 @@ uint16_t FmSetInstruments(machine::FarPointer table, uint16_t count) {
 uint16_t FmAllKeysOff() {
   FmCall call;
   if (!call.entered()) return kFmBusy;
-  AllKeysOff();
+  SilenceAll();
   return 0;
 }
 
 uint16_t FmReset() {
   FmCall call;
   if (!call.entered()) return kFmBusy;
-  AllKeysOff();
+  SilenceAll();
   Write(0xBD, 0x00);
   KitInstruments();
   return 0;
@@ -188,9 +197,13 @@ uint16_t FmNoteOn(uint8_t channel, uint8_t key, uint8_t velocity) {
   if (c.key >= 0) KeyOff(channel);
   if (velocity == 0) return 0;
   uint8_t mod = kModulator[channel];
-  Write(static_cast<uint8_t>(0x40 + mod + 3), Scaled(c.record[3], velocity));
-  if (c.record[10] & 1)  // both operators sound: both follow the velocity
-    Write(static_cast<uint8_t>(0x40 + mod), Scaled(c.record[2], velocity));
+  uint8_t car = static_cast<uint8_t>(mod + 3);
+  // Both operators sound in an additive voice: both follow the velocity.
+  bool additive = c.record[10] & 1;
+  Write(static_cast<uint8_t>(0x40 + mod), additive ? Scaled(c.record[2], velocity) : c.record[2]);
+  Write(static_cast<uint8_t>(0x40 + car), Scaled(c.record[3], velocity));
+  Write(static_cast<uint8_t>(0x80 + mod), c.record[6]);
+  Write(static_cast<uint8_t>(0x80 + car), c.record[7]);
   const Pitch& p = PitchTable()[key];
   c.block_fnum = static_cast<uint8_t>((p.block << 2) | (p.fnum >> 8));
   Write(static_cast<uint8_t>(0xA0 + channel), static_cast<uint8_t>(p.fnum & 0xFF));

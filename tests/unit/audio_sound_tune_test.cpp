@@ -35,14 +35,14 @@ TEST_F(Tune, OnTheFmChipUntilAKey) {
   EXPECT_EQ(fm[1], "fm on 0 79 127");
   EXPECT_EQ(Events("pit0"), (std::vector<std::string>{"pit0 65535", "pit0 65536", "pit0 65535",
                                                       "pit0 32767", "pit0 65535", "pit0 65535"}));
-  // The key: every channel keyed off, then the chip silent within a few ms.
+  // The key: every channel keyed off, and the chip silent within a few ms.
   std::vector<std::string> offs = Events("fm off", true);
   long key_ms = 1500;
   int offs_at_key = 0;
   for (const std::string& e : offs) offs_at_key += std::stol(e) == key_ms;
   EXPECT_EQ(offs_at_key, 8);  // StopTune and ReleaseMusicDevice, four channels each
   EXPECT_GT(Rms(300, 1000), 1000);
-  EXPECT_LT(Rms(key_ms + 30, 50), Rms(300, 1000) / 20);
+  EXPECT_LT(Rms(key_ms + 5, 100), 50);  // silent at once, whatever the instruments' release
   EXPECT_TRUE(Events("tone").empty());
 }
 
