@@ -31,7 +31,7 @@ using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr int kAudioBufferFrames = 512;  // 11.6 ms: a key silences a tune at once
+constexpr int kAudioBufferFrames = 256;  // 5.8 ms: a key silences a tune at once
 // Without an audio device the engine is rendered into the void from the main
 // flow; a wait for a key still wakes this often so the tick handler and the
 // trace keep time.

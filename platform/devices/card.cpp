@@ -118,14 +118,26 @@ struct Transfer {
 struct Output {
   std::unique_ptr<CNemuopl> chip;
   bool synthesize = true;
+  // A chip that has stayed quiet for a while with no register written stays
+  // quiet (released operators leave a murmur some 60 dB down): its synthesis
+  // is skipped until the next write, which keeps an idle program from
+  // spending processor time on computing silence.
+  bool asleep = false;
+  int quiet_frames = 0;
   bool speaker_on = false;
   uint8_t time_constant = 0;
   Transfer transfer;
   std::array<short, 2 * 512> stereo{};
 } output;
 
+constexpr int kFramesBeforeSleep = audio::kSampleRate / 2;  // half a second of quiet
+constexpr int32_t kQuietLevel = 32;                          // -60 dB of full scale
+
 void ApplyFmWrite(uint32_t reg, uint32_t value) {
-  if (output.chip) output.chip->write(static_cast<int>(reg), static_cast<int>(value));
+  if (!output.chip) return;
+  output.chip->write(static_cast<int>(reg), static_cast<int>(value));
+  output.asleep = false;
+  output.quiet_frames = 0;
 }
 
 void ApplyDsp(uint32_t a, uint32_t b) {
@@ -194,13 +206,22 @@ void EndOfBlock() {
 
 void RenderFm(int32_t* mix, int frames) {
   if (!output.chip || !output.synthesize) return;
+  if (output.asleep) return;
   while (frames > 0) {
     int n = std::min(frames, static_cast<int>(output.stereo.size() / 2));
     output.chip->update(output.stereo.data(), n);
-    for (int i = 0; i < n; ++i)
-      mix[i] += (output.stereo[2 * i] + output.stereo[2 * i + 1]) * kFmGain / 2;
+    for (int i = 0; i < n; ++i) {
+      int32_t value = (output.stereo[2 * i] + output.stereo[2 * i + 1]) * kFmGain / 2;
+      bool quiet = value >= -kQuietLevel && value <= kQuietLevel;
+      output.quiet_frames = quiet ? output.quiet_frames + 1 : 0;
+      mix[i] += value;
+    }
     mix += n;
     frames -= n;
+    if (output.quiet_frames >= kFramesBeforeSleep) {
+      output.asleep = true;
+      return;
+    }
   }
 }
 
