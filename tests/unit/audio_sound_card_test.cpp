@@ -143,4 +143,17 @@ TEST_F(Sound, FmKeysFollowMidi) {
   }
 }
 
+TEST_F(Sound, AChipLeftQuietForLongStillSoundsOnItsNextNote) {
+  // The idle chip is not synthesized; the next register write must wake it.
+  ASSERT_EQ(FmInit(), 0);
+  ASSERT_EQ(FmSetInstruments(machine::FarAddress(InstrumentTable), kInstrumentCount), 0);
+  PlayNote(5, 127);
+  rig::Advance(3000);
+  PlayNote(5, 127);
+  StopCapture();
+  EXPECT_GT(Rms(0, 300), 300);
+  EXPECT_LT(Rms(1500, 1000), 1);
+  EXPECT_GT(Rms(3700, 300), 300);
+}
+
 }  // namespace
