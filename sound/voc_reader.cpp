@@ -63,6 +63,21 @@ uint32_t Little(const uint8_t* p, int bytes) {
   return v;
 }
 
+enum class BlockHead { kBlock, kEnd, kError };
+
+// A block's type and length; the end of the file, or the terminator, ends the
+// sound (the terminator is optional).
+BlockHead ReadBlockHead(VocReader& r, uint8_t head[4], uint32_t& length, uint16_t& dos_error) {
+  int got = ReadExact(r, head, 1, dos_error);
+  if (got < 0) return BlockHead::kError;
+  if (got == 0 || head[0] == kTerminator) return BlockHead::kEnd;
+  got = ReadExact(r, head + 1, 3, dos_error);
+  if (got < 0) return BlockHead::kError;
+  if (got == 0) return BlockHead::kEnd;
+  length = Little(head + 1, 3);
+  return BlockHead::kBlock;
+}
+
 uint8_t TimeConstantOfRate(uint32_t rate) {
   uint32_t divisor = (1000000 + rate / 2) / rate;
   return static_cast<uint8_t>(256 - std::clamp<uint32_t>(divisor, 1, 256));
@@ -138,13 +153,10 @@ VocPiece VocNext(VocReader& r, uint8_t* buffer, uint32_t capacity) {
         r.in_loop = false;
         for (;;) {
           uint8_t head[4];
-          int got = ReadExact(r, head, 1, dos_error);
-          if (got < 0) return Error(r, kVoiceReadError, dos_error);
-          if (got == 0 || head[0] == kTerminator) return End(r);
-          got = ReadExact(r, head + 1, 3, dos_error);
-          if (got < 0) return Error(r, kVoiceReadError, dos_error);
-          if (got == 0) return End(r);
-          uint32_t length = Little(head + 1, 3);
+          uint32_t length = 0;
+          BlockHead h = ReadBlockHead(r, head, length, dos_error);
+          if (h == BlockHead::kError) return Error(r, kVoiceReadError, dos_error);
+          if (h == BlockHead::kEnd) return End(r);
           if (!SeekTo(r, r.offset + length, dos_error)) return Error(r, kVoiceSeekError, dos_error);
           if (head[0] == kRepeatEnd) break;
         }
@@ -176,14 +188,10 @@ VocPiece VocNext(VocReader& r, uint8_t* buffer, uint32_t capacity) {
     }
 
     uint8_t head[4];
-    int got = ReadExact(r, head, 1, dos_error);
-    if (got < 0) return Error(r, kVoiceReadError, dos_error);
-    // The terminator block is optional: the end of the file ends the sound too.
-    if (got == 0 || head[0] == kTerminator) return End(r);
-    got = ReadExact(r, head + 1, 3, dos_error);
-    if (got < 0) return Error(r, kVoiceReadError, dos_error);
-    if (got == 0) return End(r);
-    uint32_t length = Little(head + 1, 3);
+    uint32_t length = 0;
+    BlockHead h = ReadBlockHead(r, head, length, dos_error);
+    if (h == BlockHead::kError) return Error(r, kVoiceReadError, dos_error);
+    if (h == BlockHead::kEnd) return End(r);
     uint32_t block_end = r.offset + length;
     uint8_t info[12] = {};
     auto read_info = [&](uint32_t size) -> int {
