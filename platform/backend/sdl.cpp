@@ -461,7 +461,15 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  bool initialised;
+  {
+    // Display libraries probed on the way (a Wayland client without its
+    // runtime directory, say) write complaints of their own; the one line
+    // the user gets is ours.
+    QuietStderr quiet;
+    initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!initialised) {
     error = SDL_GetError();
     return false;
   }

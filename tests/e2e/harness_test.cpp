@@ -2,6 +2,12 @@
 #include "harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +32,44 @@ TEST(Harness, TraceStartsWithStartAndEndsWithExit) {
   EXPECT_EQ(run.trace.front().event, "start");
   EXPECT_EQ(run.trace.back().event, "exit 0");
   EXPECT_EQ(run.exit_code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Tones(const e2e::Run& run) {
+  std::vector<std::string> tones;
+  for (const e2e::TraceLine& t : run.Events("tone"))
+    tones.push_back(std::to_string(t.ms) + " " + t.event);
+  return tones;
+}
+
+TEST(Harness, RandomNumbersArePureFunctionsOfTheSeedAndTheVirtualClock) {
+  // The menu's opening clicks draw their pitches at random.
+  const std::string script = "wait 100\nkey SPACE\nwait 100\nkey 2\nwait 1500\nkey ESC\n";
+  e2e::Options seven, eight;
+  seven.args = {"--seed", "7", "/S"};
+  eight.args = {"--seed", "8", "/S"};
+  e2e::Run a = e2e::RunQez(script, seven), b = e2e::RunQez(script, seven),
+           c = e2e::RunQez(script, eight);
+  ASSERT_GT(Tones(a).size(), 30u);
+  EXPECT_EQ(Tones(a), Tones(b));
+  EXPECT_NE(Tones(a), Tones(c));
+}
+
+TEST(Harness, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
+  std::string dir = e2e::MakeTempDir();
+  std::string err_path = dir + "/stderr.txt";
+  std::string command =
+      "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + QEZ_BINARY +
+      "' --data-dir '" + QEZ_RUNTIME_DATA_DIR + "' 2> '" + err_path + "' > /dev/null < /dev/null";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::string err = e2e::ReadFile(err_path);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("window"), std::string::npos) << err;
 }
 
 }  // namespace
