@@ -91,6 +91,24 @@ TEST_F(GraphShapes, LinesMatchTheRasterRuleAndClipExactly) {
   }
 }
 
+TEST_F(GraphShapes, EveryShortLineFromOnePointFollowsTheRule) {
+  // The spray of the reward animation: every end point within 60 pixels,
+  // which reaches every octant, slope and length of the fast path.
+  SetColor(Yellow);
+  for (int dy = -60; dy <= 60; ++dy)
+    for (int dx = -60; dx <= 60; ++dx) {
+      Line(320, 240, 320 + dx, 240 + dy);
+      for (auto [x, y] : ReferenceLine(320, 240, 320 + dx, 240 + dy)) {
+        ASSERT_EQ(Px(x, y), Yellow) << dx << "," << dy << " at " << x << "," << y;
+        PutPixel(x, y, Black);
+      }
+      // Nothing else within the line's bounding box.
+      for (int y = 240 + std::min(dy, 0); y <= 240 + std::max(dy, 0); ++y)
+        for (int x = 320 + std::min(dx, 0); x <= 320 + std::max(dx, 0); ++x)
+          ASSERT_EQ(Px(x, y), Black) << dx << "," << dy;
+    }
+}
+
 TEST_F(GraphShapes, WildLineEndsDrawOnlyTheVisibleSteps) {
   Line(INT_MIN, 240, INT_MAX, 240);
   EXPECT_EQ(CountNonZero(), kScreenWidth);
