@@ -12,6 +12,7 @@
 #include "platform/devices/pit.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
+#include "wav_file.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ void ProgramChannel0(uint32_t divisor) {
   machine::PortOut(0x43, 0x36);
   machine::PortOut(0x40, static_cast<uint8_t>(divisor & 0xFF));
   machine::PortOut(0x40, static_cast<uint8_t>((divisor >> 8) & 0xFF));
-}
-
-std::vector<int16_t> ReadWavSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples;
-  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
-    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                           (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  return samples;
 }
 
 class AudioEngine : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "sound/kit.h"
 #include "sound/tune_player.h"
 #include "sound/voice.h"
+#include "wav_file.h"
 
 namespace rig {
 
@@ -75,16 +76,6 @@ inline uint64_t NowMs() {
   return clock.now;
 }
 inline void Shutdown() {}
-
-inline std::vector<int16_t> ReadWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples;
-  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
-    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                           (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  return samples;
-}
 
 // Creative Voice Files made by hand.
 inline std::vector<uint8_t> VocHeader() {
@@ -156,7 +147,7 @@ class Sound : public ::testing::Test {
       size_t space = line.find(' ');
       trace_.push_back({std::stoull(line.substr(0, space)) - start_ms_, line.substr(space + 1)});
     }
-    samples_ = ReadWav(dir_ + "/out.wav");
+    samples_ = ReadWavSamples(dir_ + "/out.wav");
   }
 
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -6,18 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "graph_screen.h"
 #include "platform/graph.h"
 
 namespace {
 
-uint8_t Px(int x, int y) {
-  return Framebuffer()[y * kScreenWidth + x];
-}
-
-int CountNonZero() {
-  return static_cast<int>(std::count_if(Framebuffer(), Framebuffer() + kScreenWidth * kScreenHeight,
-                                        [](uint8_t p) { return p != 0; }));
-}
+using namespace graph_screen;
 
 // A pattern of colours that tells every pixel of a region from its neighbours.
 uint8_t Pattern(int x, int y) {
@@ -31,11 +25,7 @@ void Paint(int x0, int y0, int x1, int y1) {
 
 class GraphImage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int16_t driver = 0, mode = 0;
-    InitGraph(driver, mode, "");
-    GraphResult();
-  }
+  void SetUp() override { OpenScreen(); }
 };
 
 TEST_F(GraphImage, InitGraphSetsTheDefaults) {

@@ -9,43 +9,12 @@
 #include <numbers>
 #include <vector>
 
+#include "graph_screen.h"
 #include "platform/graph.h"
 
 namespace {
 
-uint8_t Px(int x, int y) {
-  return Framebuffer()[y * kScreenWidth + x];
-}
-
-int CountNonZero() {
-  int n = 0;
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) n += Framebuffer()[i] != 0;
-  return n;
-}
-
-int Count(uint8_t colour) {
-  int n = 0;
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) n += Framebuffer()[i] == colour;
-  return n;
-}
-
-struct Box {
-  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  bool operator==(const Box&) const = default;
-};
-
-Box NonZeroBounds() {
-  Box b;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x)
-      if (Px(x, y))
-        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
-  return b;
-}
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
-}
+using namespace graph_screen;
 
 // The pixels a line should have, from the rule every line follows: along the
 // major axis one pixel a step, the minor offset rounded from the exact line.
@@ -65,11 +34,7 @@ std::vector<std::pair<int, int>> ReferenceLine(long x1, long y1, long x2, long y
 
 class GraphShapes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int16_t driver = 0, mode = 0;
-    InitGraph(driver, mode, "");
-    GraphResult();
-  }
+  void SetUp() override { OpenScreen(); }
 };
 
 TEST_F(GraphShapes, LinesMatchTheRasterRuleAndClipExactly) {

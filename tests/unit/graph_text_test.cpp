@@ -7,36 +7,14 @@
 #include <set>
 #include <string>
 
+#include "graph_screen.h"
 #include "platform/graph.h"
 #include "platform/graph_glyphs.h"
 #include "platform/machine.h"
 
 namespace {
 
-uint8_t Px(int x, int y) {
-  return Framebuffer()[y * kScreenWidth + x];
-}
-
-int CountNonZero() {
-  return static_cast<int>(std::count_if(Framebuffer(), Framebuffer() + kScreenWidth * kScreenHeight,
-                                        [](uint8_t p) { return p != 0; }));
-}
-
-struct Box {
-  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  bool operator==(const Box&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
-}
-Box NonZeroBounds() {
-  Box b;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x)
-      if (Px(x, y))
-        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
-  return b;
-}
+using namespace graph_screen;
 
 // Codes of the upper-half table these tests install.
 constexpr char kFull = '\x80';   // every pixel set
@@ -47,9 +25,7 @@ constexpr char kLeftColumn = '\x83';
 class GraphText : public ::testing::Test {
  protected:
   void SetUp() override {
-    int16_t driver = 0, mode = 0;
-    InitGraph(driver, mode, "");
-    GraphResult();
+    OpenScreen();
     machine::Registers regs;
     regs.ax = 0x1130;
     machine::Intr(0x10, regs);
