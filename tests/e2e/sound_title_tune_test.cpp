@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "harness.h"
+#include "tests/wav_file.h"
 
 namespace {
 
@@ -96,27 +97,17 @@ TEST(SoundTitleTune, WithTheSoundFlagOffThereIsNoTuneAtAll) {
   }
 }
 
-std::vector<int16_t> Samples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> s;
-  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
-    s.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                     (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  return s;
-}
-
 TEST(SoundTitleTune, TheRenderedOutput) {
   std::string dir = e2e::MakeTempDir();
   e2e::Run fm = Title({"--audio-out", dir + "/fm.wav"});
-  std::vector<int16_t> s = Samples(dir + "/fm.wav");
+  std::vector<int16_t> s = ReadWavSamples(dir + "/fm.wav");
   ASSERT_GT(s.size(), 44100u);
   double sum = 0;
   for (size_t i = 2205; i < 44100; ++i) sum += double(s[i]) * s[i];
   EXPECT_GT(std::sqrt(sum / (44100 - 2205)), 1000) << "the FM tune is not silent";
 
   e2e::Run speaker = Title({"--card", "none", "--audio-out", dir + "/speaker.wav"});
-  s = Samples(dir + "/speaker.wav");
+  s = ReadWavSamples(dir + "/speaker.wav");
   const e2e::TraceLine* first = speaker.First("tone 1568");
   ASSERT_NE(first, nullptr);
   size_t from = (first->ms + 2) * 441 / 10, to = from + 200 * 441 / 10;

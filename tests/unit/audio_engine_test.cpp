@@ -12,7 +12,7 @@
 #include "platform/devices/pit.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
-#include "wav_file.h"
+#include "tests/wav_file.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "sound/kit.h"
 #include "sound/tune_player.h"
 #include "sound/voice.h"
-#include "wav_file.h"
+#include "tests/wav_file.h"
 
 namespace rig {
 

@@ -1,4 +1,5 @@
-// The samples of a 16-bit mono WAV file as the audio engine writes it.
+// The samples of a 16-bit mono WAV file as the audio engine writes it (unit
+// and end-to-end tests).
 #pragma once
 
 #include <cstdint>
