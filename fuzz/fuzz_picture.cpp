@@ -13,37 +13,10 @@
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
+#include "tests/graph_settings.h"
 #include "tools/picture/pic_source.h"
 
 namespace {
-
-struct Settings {
-  uint16_t colour;
-  uint8_t user_fill[8];
-  FillSettingsType fill;
-  TextSettingsType text;
-  LineSettingsType line;
-};
-
-Settings Current() {
-  Settings s;
-  std::memset(&s, 0, sizeof s);
-  s.colour = GetColor();
-  GetFillPattern(s.user_fill);
-  GetFillSettings(s.fill);
-  GetTextSettings(s.text);
-  GetLineSettings(s.line);
-  return s;
-}
-
-bool Same(const Settings& a, const Settings& b) {
-  return a.colour == b.colour && std::memcmp(a.user_fill, b.user_fill, 8) == 0 &&
-         a.fill.pattern == b.fill.pattern && a.fill.color == b.fill.color &&
-         a.text.font == b.text.font && a.text.direction == b.text.direction &&
-         a.text.charsize == b.text.charsize && a.text.horiz == b.text.horiz &&
-         a.text.vert == b.text.vert && a.line.linestyle == b.line.linestyle &&
-         a.line.upattern == b.line.upattern && a.line.thickness == b.line.thickness;
-}
 
 struct Input {
   const uint8_t* data;
@@ -114,11 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t heap_before = heap::InUse();
   PictureHandle h = PictureFromBytes(stream.data(), static_cast<uint32_t>(stream.size()));
   Check(h != nullptr);
-  Settings before = Current();
+  DrawingSettings before = CurrentDrawingSettings();
   DrawPicture(h, ox, oy, num, den, stretch, angle);
   // A graphics error the restore reads itself leaves the rest of the settings
   // unrestored, so only status 7 is excused.
-  Check(Pictures.PictureStatus == Graph_Error || Same(before, Current()));
+  Check(Pictures.PictureStatus == Graph_Error ||
+        SameDrawingSettings(before, CurrentDrawingSettings()));
   if (Pictures.PictureStatus == Graph_Error) {
     int16_t d = 0, m = 0;
     InitGraph(d, m, "");

@@ -4,6 +4,16 @@
 
 namespace {
 
+// The console lines of a trace file, without their times.
+std::vector<std::string> ConsoleLines(const std::string& trace_path) {
+  std::ifstream in(trace_path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (auto at = line.find(" console "); at != std::string::npos)
+      lines.push_back(line.substr(at + 9));
+  return lines;
+}
+
 using rig::Sound;
 
 class Clip : public Sound {
@@ -115,11 +125,7 @@ TEST_F(Clip, KeysDuringAClip) {
     PlayCardClip("clip.voc");
     long took = static_cast<long>(rig::clock.now - begin);
     trace::Close();
-    std::ifstream in(dir_ + "/trace.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (auto at = line.find(" console "); at != std::string::npos)
-        lines.push_back(line.substr(at + 9));
+    std::vector<std::string> lines = ConsoleLines(dir_ + "/trace.txt");
     EXPECT_EQ(lines, c.lines) << c.name;
     EXPECT_NEAR(took, c.ends_near_ms, 10) << c.name;
     EXPECT_FALSE(KeyWaiting()) << c.name;
@@ -145,11 +151,7 @@ TEST_F(Clip, FailuresAreReportedOnTheConsole) {
     ASSERT_TRUE(trace::Open(dir_ + "/trace.txt"));
     PlayCardClip(c.name);
     trace::Close();
-    std::ifstream in(dir_ + "/trace.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (auto at = line.find(" console "); at != std::string::npos)
-        lines.push_back(line.substr(at + 9));
+    std::vector<std::string> lines = ConsoleLines(dir_ + "/trace.txt");
     EXPECT_EQ(lines, c.lines) << c.name;
   }
   // Output already running: the code comes with its DOS error line, even 0.
@@ -165,11 +167,7 @@ TEST_F(Clip, FailuresAreReportedOnTheConsole) {
   CloseClipFile(first.handle);
   CloseClipFile(second.handle);
   trace::Close();
-  std::ifstream in(dir_ + "/trace.txt");
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    if (auto at = line.find(" console "); at != std::string::npos)
-      lines.push_back(line.substr(at + 9));
+  std::vector<std::string> lines = ConsoleLines(dir_ + "/trace.txt");
   EXPECT_EQ(lines, (std::vector<std::string>{"Driver error = 1", "DOS error = 0"}));
 }
 

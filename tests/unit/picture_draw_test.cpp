@@ -13,6 +13,7 @@
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
+#include "tests/graph_settings.h"
 
 namespace {
 
@@ -247,25 +248,7 @@ TEST(DrawPicture, RecordsBeforeAFailureStayDrawn) {
   EXPECT_TRUE(PixelsOf(LightGreen).empty());  // the refused polygon is not drawn
 }
 
-struct Settings {
-  uint16_t colour;
-  uint8_t user_fill[8];
-  FillSettingsType fill;
-  TextSettingsType text;
-  LineSettingsType line;
-};
-
-Settings CurrentSettings() {
-  Settings s{};
-  s.colour = GetColor();
-  GetFillPattern(s.user_fill);
-  GetFillSettings(s.fill);
-  GetTextSettings(s.text);
-  GetLineSettings(s.line);
-  return s;
-}
-
-void ExpectSameSettings(const Settings& a, const Settings& b, const char* what) {
+void ExpectSameSettings(const DrawingSettings& a, const DrawingSettings& b, const char* what) {
   EXPECT_EQ(a.colour, b.colour) << what;
   EXPECT_EQ(0, std::memcmp(a.user_fill, b.user_fill, 8)) << what;
   EXPECT_EQ(a.fill.pattern, b.fill.pattern) << what;
@@ -313,13 +296,13 @@ TEST(DrawPicture, TheCallersSettingsComeBackOnEveryPath) {
       SetTextJustify(CenterText, BottomText);
       SetLineStyle(DashedLn, 0, ThickWidth);
       ASSERT_EQ(GraphResult(), grOk);
-      Settings before = CurrentSettings();
+      DrawingSettings before = CurrentDrawingSettings();
       uint32_t heap_before = heap::InUse();
       PictureHandle h = PictureFromBytes(c.stream.data(), static_cast<uint32_t>(c.stream.size()));
       DrawPicture(h, 10, 10, 1, 1, 1, 0);
       EXPECT_EQ((Outcome{Pictures.PictureStatus, Pictures.PictureDetail}), c.expected) << c.what;
       FreePicture(h);
-      ExpectSameSettings(before, CurrentSettings(), c.what);
+      ExpectSameSettings(before, CurrentDrawingSettings(), c.what);
       EXPECT_EQ(heap::InUse(), heap_before) << c.what;
     }
 }
