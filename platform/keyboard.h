@@ -13,6 +13,19 @@
 bool KeyWaiting();
 uint8_t ReadKeyCode();
 
+// The key codes the screens test. The scan codes come as the second code of an
+// extended key; typed as letters, 'H', 'K', 'M' and 'P' have the same codes.
+enum : uint8_t {
+  KeyCtrlBreak = 3,
+  KeyEnter = 13,
+  KeyEsc = 27,
+  ScanUp = 72,
+  ScanLeft = 75,
+  ScanRight = 77,
+  ScanEnd = 79,
+  ScanDown = 80,
+};
+
 namespace keyboard {
 inline constexpr int kBufferCodes = 15;
 // For the backends: put codes into the type-ahead buffer. A code that does not

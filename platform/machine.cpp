@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/devices/pit.h"
-#include "platform/mouse.h"
+#include "platform/mouse_driver.h"
 
 namespace machine {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/mouse_driver.h"
 #include "platform/options.h"
 #include "platform/png.h"
 #include "platform/program.h"

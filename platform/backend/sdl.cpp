@@ -19,7 +19,7 @@
 #include "platform/backend/sdl_view.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/mouse_driver.h"
 #include "platform/options.h"
 #include "platform/program.h"
 

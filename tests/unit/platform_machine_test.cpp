@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
