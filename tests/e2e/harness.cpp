@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/png.h"
 
 extern char** environ;
@@ -113,6 +115,25 @@ Screen LoadShot(const std::string& path) {
   int w = 0, h = 0;
   s.ok = png::ReadIndexed(path, s.pixels, w, h) && w == 640 && h == 480;
   return s;
+}
+
+int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip) {
+  const std::string path = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+  Screen golden = LoadShot(path);
+  if (!golden.ok || !shot.ok) {
+    ADD_FAILURE() << (golden.ok ? "no shot to compare with " : "no golden ") << path
+                  << ": run tools/regenerate_golden.sh";
+    return -1;
+  }
+  int differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (skip.Holds(x, y) || shot.At(x, y) == golden.At(x, y)) continue;
+      if (++differ <= 3)
+        ADD_FAILURE() << name << ": (" << x << ", " << y << ") is " << int(shot.At(x, y))
+                      << ", golden " << int(golden.At(x, y));
+    }
+  return differ;
 }
 
 }  // namespace e2e

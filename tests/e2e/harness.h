@@ -49,6 +49,15 @@ struct Options {
 Run RunQez(const std::string& script, const Options& options = {});
 Screen LoadShot(const std::string& path);
 
+// A rectangle of the screen, edges included; x1 > x2 for none.
+struct Area {
+  int x1 = 1, y1 = 0, x2 = 0, y2 = 0;
+  bool Holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+// Compares a shot with tests/golden/NAME.png, leaving `skip` out: adds a test
+// failure for the first few pixels that differ and returns how many differ.
+int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip = {});
+
 // A fresh empty directory under the test temporary directory.
 std::string MakeTempDir();
 std::string ReadFile(const std::string& path);

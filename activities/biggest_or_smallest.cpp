@@ -1,0 +1,4 @@
+// Until this activity is written, it returns to the menu at once.
+#include "activities/activities.h"
+
+void BiggestOrSmallest() {}
