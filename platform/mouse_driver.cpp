@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
 #include "platform/machine.h"
 
 namespace mouse_driver {
@@ -88,6 +89,10 @@ void ButtonEvent(Button button, bool pressed) {
   driver.buttons = pressed ? (driver.buttons | bit) : (driver.buttons & ~bit);
   uint16_t event = button == kLeft ? (pressed ? 0x02 : 0x04) : (pressed ? 0x08 : 0x10);
   Notify(event);
+}
+
+void PollIdle() {
+  backend::Current().poll_idle();
 }
 
 bool CursorShown() {

@@ -28,6 +28,12 @@ void PointerMoved(int x, int y);
 void ButtonEvent(Button button, bool pressed);
 // Whether the program wants the cursor shown.
 bool CursorShown();
+
+// For the program: its poll of what the handler recorded found nothing. The
+// backend presents the screen if it changed, takes in input (which may call
+// the handler) and gives the processor up until the next display frame
+// (headless: 1 ms of virtual time), as a KeyWaiting that finds nothing does.
+void PollIdle();
 void CurrentPosition(int& x, int& y);
 
 }  // namespace mouse_driver
