@@ -87,9 +87,11 @@ void ChooseWithKeys() {
     DrawAnswerMarker(Question.ChosenAnswer, Black);
     if (key == KeyEnter) return;
     if (key == ScanLeft)
-      Question.ChosenAnswer = static_cast<int16_t>(Question.ChosenAnswer == 1 ? 4 : Question.ChosenAnswer - 1);
+      Question.ChosenAnswer =
+          static_cast<int16_t>(Question.ChosenAnswer == 1 ? 4 : Question.ChosenAnswer - 1);
     else
-      Question.ChosenAnswer = static_cast<int16_t>(Question.ChosenAnswer == 4 ? 1 : Question.ChosenAnswer + 1);
+      Question.ChosenAnswer =
+          static_cast<int16_t>(Question.ChosenAnswer == 4 ? 1 : Question.ChosenAnswer + 1);
   }
 }
 
@@ -116,8 +118,7 @@ void ReadNextKeyWithMouse() {
   WaitMs(600);
   MouseState.events = 0;
   WritePrompt(texts::AnswerMouseNext, texts::AnswerMouseBack);
-  uint16_t events =
-      WaitForMouseEvent(LeftPressed | LeftReleased | RightPressed | RightReleased);
+  uint16_t events = WaitForMouseEvent(LeftPressed | LeftReleased | RightPressed | RightReleased);
   if (events & LeftPressed)
     Question.NextKey = static_cast<char>(KeyEnter);
   else if (events & RightPressed)

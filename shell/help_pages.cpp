@@ -19,14 +19,15 @@ struct HelpLine {
 };
 
 const HelpLine kPageOne[] = {
-    {8, 10, &texts::HelpMenu},   {8, 12, &texts::HelpMenuKeys}, {8, 14, &texts::HelpFourAnswers},
-    {8, 16, &texts::HelpArrows}, {8, 18, &texts::HelpEnter},    {8, 20, &texts::HelpJudged},
+    {8, 10, &texts::HelpMenu},     {8, 12, &texts::HelpMenuKeys}, {8, 14, &texts::HelpFourAnswers},
+    {8, 16, &texts::HelpArrows},   {8, 18, &texts::HelpEnter},    {8, 20, &texts::HelpJudged},
     {3, 23, &texts::HelpNextPage},
 };
 
 const HelpLine kPageTwo[] = {
-    {7, 8, &texts::HelpMouse},      {7, 10, &texts::HelpMouseClick}, {7, 12, &texts::HelpMouseOn},
-    {7, 14, &texts::HelpEscBack},   {7, 16, &texts::HelpEmpty},      {7, 18, &texts::HelpSettings},
+    {7, 8, &texts::HelpMouse},         {7, 10, &texts::HelpMouseClick},
+    {7, 12, &texts::HelpMouseOn},      {7, 14, &texts::HelpEscBack},
+    {7, 16, &texts::HelpEmpty},        {7, 18, &texts::HelpSettings},
     {7, 20, &texts::HelpSettingsWhat}, {3, 24, &texts::HelpNextPage},
 };
 

@@ -19,8 +19,8 @@ struct MouseRecord {
   // Bit 0 moved, 1 left pressed, 2 left released, 3 right pressed, 4 right
   // released, as last recorded.
   std::atomic<uint16_t> events{0};
-  std::atomic<int16_t> x{0};  // 0..639
-  std::atomic<int16_t> y{0};  // 0..479
+  std::atomic<int16_t> x{0};      // 0..639
+  std::atomic<int16_t> y{0};      // 0..479
   std::atomic<bool> busy{false};  // set while MouseEventHandler runs
 };
 extern MouseRecord MouseState;
