@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -91,32 +92,30 @@ TEST_F(GraphShapes, WildLineEndsDrawOnlyTheVisibleSteps) {
 }
 
 TEST_F(GraphShapes, LineStylesFollowTheirPatternsAlongTheLine) {
+  // The stock styles' patterns, and a user pattern, read from bit 15 one bit a
+  // step: along a horizontal line, a vertical one and a diagonal one going
+  // backwards, so the pattern follows the line's own steps.
   struct Case {
-    uint16_t style, pattern;
-  } cases[] = {{DottedLn, 0}, {CenterLn, 0}, {DashedLn, 0}, {UserBitLn, 0xC3A5}, {UserBitLn, 0}};
+    uint16_t style, user, bits;
+  } cases[] = {{SolidLn, 0, 0xFFFF},  {DottedLn, 0, 0xCCCC},       {CenterLn, 0, 0xFC78},
+               {DashedLn, 0, 0xF8F8}, {UserBitLn, 0xC3A5, 0xC3A5}, {UserBitLn, 0, 0}};
+  struct Path {
+    int x1, y1, sx, sy;
+  } paths[] = {{10, 20, 1, 0}, {300, 10, 0, 1}, {200, 400, -1, -1}};
   for (const Case& c : cases) {
-    ClearDevice();
-    SetLineStyle(c.style, c.pattern, NormWidth);
+    SetLineStyle(c.style, c.user, NormWidth);
     ASSERT_EQ(GraphResult(), grOk);
     LineSettingsType settings;
     GetLineSettings(settings);
-    const uint16_t pattern = c.style == UserBitLn ? c.pattern : 0;
-    Line(10, 20, 73, 20);
-    std::vector<int> on;
-    for (int i = 0; i < 64; ++i) on.push_back(Px(10 + i, 20) != 0);
-    if (c.style == UserBitLn) {
-      for (int i = 0; i < 64; ++i) EXPECT_EQ(on[i], (pattern >> (15 - i % 16)) & 1) << i;
-    } else {
-      // A broken line: repeats every 16 pixels, with both marks and gaps.
-      int marks = 0;
-      for (int i = 0; i < 64; ++i) {
-        marks += on[i];
-        EXPECT_EQ(on[i], on[i % 16]) << i;
-      }
-      EXPECT_GT(marks, 0);
-      EXPECT_LT(marks, 64);
-    }
     EXPECT_EQ(settings.linestyle, c.style);
+    for (const Path& p : paths) {
+      ClearDevice();
+      Line(p.x1, p.y1, p.x1 + 63 * p.sx, p.y1 + 63 * p.sy);
+      for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(Px(p.x1 + i * p.sx, p.y1 + i * p.sy) != 0, ((c.bits >> (15 - i % 16)) & 1) != 0)
+            << "style " << c.style << " step " << i;
+      EXPECT_EQ(CountNonZero(), std::popcount(c.bits) * 4);
+    }
   }
 }
 
@@ -194,34 +193,35 @@ TEST_F(GraphShapes, FillPatternsAreAnchoredToTheScreen) {
     for (int x = 3; x <= 50; ++x)
       EXPECT_EQ(Px(x, y), (user[y & 7] & (0x80 >> (x & 7))) ? Cyan : Black) << x << "," << y;
 
-  // The stock patterns: empty is the background, solid the colour, every
-  // other one a distinct mix of both that repeats every 8 pixels.
-  std::vector<std::vector<uint8_t>> seen;
+  // The stock patterns, row by row from the top, bit 7 the leftmost pixel,
+  // set pixels in the fill colour and the rest in colour 0, on a square that
+  // starts off the pattern's grid: the pattern stays put on the screen.
+  const uint8_t stock[UserFill][8] = {
+      {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+      {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
+      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+      {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},
+      {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
+      {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
+      {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
+      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+      {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
+      {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
+      {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
+  };
   for (uint16_t p = EmptyFill; p < UserFill; ++p) {
     ClearDevice();
     SetFillStyle(SolidFill, White);
     Bar(0, 0, 40, 40);
     SetFillStyle(p, Magenta);
-    Bar(8, 8, 31, 31);
-    std::vector<uint8_t> tile;
-    for (int y = 8; y < 16; ++y)
-      for (int x = 8; x < 16; ++x) tile.push_back(Px(x, y));
-    for (int y = 8; y <= 31; ++y)
-      for (int x = 8; x <= 31; ++x) ASSERT_EQ(Px(x, y), tile[(y % 8) * 8 + x % 8]) << p;
-    const int set = static_cast<int>(std::count(tile.begin(), tile.end(), Magenta));
-    const int clear = static_cast<int>(std::count(tile.begin(), tile.end(), Black));
-    EXPECT_EQ(set + clear, 64) << p;
-    if (p == EmptyFill) {
-      EXPECT_EQ(clear, 64);
-    }
-    if (p == SolidFill) {
-      EXPECT_EQ(set, 64);
-    }
-    if (p > SolidFill) {
-      EXPECT_TRUE(set > 0 && clear > 0) << p;
-    }
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), tile), 0) << p;
-    seen.push_back(tile);
+    Bar(5, 3, 30, 28);
+    for (int y = 0; y <= 40; ++y)
+      for (int x = 0; x <= 40; ++x) {
+        const bool inside = x >= 5 && x <= 30 && y >= 3 && y <= 28;
+        const uint8_t want = !inside ? White : stock[p][y % 8] & (0x80 >> x % 8) ? Magenta : Black;
+        ASSERT_EQ(Px(x, y), want) << "pattern " << p << " at " << x << "," << y;
+      }
   }
 
   FillSettingsType before, after;
