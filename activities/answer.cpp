@@ -127,7 +127,7 @@ void ReadNextKeyWithMouse() {
 
 void ReadNextKeyWithKeys() {
   WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
-  if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune();
+  if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
   uint8_t key = ReadKeyCode();
   Question.NextKey = static_cast<char>(key);
   if (KeyWaiting()) {

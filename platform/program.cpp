@@ -95,7 +95,11 @@ int Run(int argc, char** argv, void (*program_main)()) {
 
   machine::Reset();
   audio::Reset();
-  if (options.card_present) card::Attach(options.card_port, options.card_irq);
+  if (options.card_present) {
+    // Headless without an audio file nobody hears the FM chip.
+    bool heard = !options.headless || !options.audio_out.empty();
+    card::Attach(options.card_port, options.card_irq, heard);
+  }
 
   if (!options.trace_path.empty() && !trace::Open(options.trace_path)) {
     std::fprintf(stderr, "qez: cannot write the trace file %s\n", options.trace_path.c_str());

@@ -30,13 +30,11 @@ const MenuLine kMenuLines[] = {
     {21, &texts::MenuExit, false},
 };
 
-constexpr uint8_t kEsc = 27;
-
 bool IsMenuKey(uint8_t key) {
   // Searched as a view, so that the 0 of an extended key is not taken for the
   // end of the string.
   constexpr std::string_view kKeys = "1234567890oOhH";
-  return key == kEsc || kKeys.find(static_cast<char>(key)) != std::string_view::npos;
+  return key == KeyEsc || kKeys.find(static_cast<char>(key)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ void DrawMainMenu() {
   SetTextStyle(DefaultFont, HorizDir, 3);
   SetColor(LightMagenta);
   OutTextXY(150, 400, texts::MenuPrompt);
-  PlayTitleTune();
+  PlayTitleTune(SoundOn());
 }
 
 void GetMenuChoice() {

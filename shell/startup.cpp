@@ -15,12 +15,11 @@
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
+#include "sound/kit.h"
 #include "sound/tune_player.h"
 #include "sound/voice.h"
 
 namespace {
-
-constexpr char kEsc = 27;
 
 struct SavedState {
   // The upper-half font in force before start-up, put back at shutdown.
@@ -118,7 +117,7 @@ char VoiceChoiceScreen() {
   for (;;) {
     GetMenuChoice();
     switch (Shell.MenuKey) {
-      case kEsc:
+      case KeyEsc:
         Shutdown();
       case 'H':
       case 'h':
@@ -189,7 +188,7 @@ void ProgramMain() {
   program::SetQuitHandler([] { Shutdown(); });
 
   ReadSettings();
-  if (Shell.Settings[1] != 0) {
+  if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;
     MouseStart();
   } else {
@@ -197,7 +196,7 @@ void ProgramMain() {
   }
 
   TitleScreen();
-  PlayTitleTune();
+  PlayTitleTune(SoundOn());
   ReadKeyCode();
   Voice.VoiceMode = VoiceChoiceScreen();
   MainLoop();

@@ -9,7 +9,6 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/timing.h"
-#include "shell/shell_state.h"
 #include "sound/kit.h"
 #include "sound/tune_data.h"
 #include "sound/voice.h"
@@ -89,8 +88,8 @@ bool IsCommand(uint8_t code) {
 
 }  // namespace
 
-void PlayTitleTune() {
-  if (!SoundOn()) return;
+void PlayTitleTune(bool sound_on) {
+  if (!sound_on) return;
   TuneStart();
   PlayTuneUntilKey();
   TuneShutdown();

@@ -10,9 +10,9 @@
 #include "platform/machine.h"
 #include "sound/real6.h"
 
-// With SoundOn: plays TitleTune until a key is waiting and returns with that
-// key still waiting. Otherwise returns at once.
-void PlayTitleTune();
+// With sound_on (the caller's sound setting): plays TitleTune until a key is
+// waiting and returns with that key still waiting. Otherwise returns at once.
+void PlayTitleTune(bool sound_on);
 
 struct TuneEvent {
   uint8_t code = 0;

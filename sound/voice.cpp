@@ -102,22 +102,22 @@ void ClipControlLoop() {
       int k = ReadKeyCode();
       if (k == 0 && KeyWaiting()) k = 256 + ReadKeyCode();
       switch (k) {
-        case 27:
+        case KeyEsc:
           VoiceStop();
           ConsoleLine("     Voice Stopped ....");
           break;
-        case 32:
+        case ' ':
           VoicePause();
           ConsoleLine("     Pause ....");
           ConsoleLine("     Press any key to continue ....");
           ReadKeyCode();
           VoiceContinue();
           break;
-        case 13:
+        case KeyEnter:
           VoiceBreakLoop(1);
           ConsoleLine("     Break-out takes place immediately ....");
           break;
-        case 9:
+        case '\t':
           VoiceBreakLoop(0);
           ConsoleLine("     Break-out takes place after the current loop finishes ....");
           break;

@@ -21,8 +21,6 @@ void DetectSoundCard();
 void PlayPraiseClip();
 void PlayRetryClip();
 void PlayCardClip(const std::string& name);
-// The kit's voice driver gives back its vectors and memory (shutdown).
-void VoiceTerminate();
 
 // The steps of PlayCardClip.
 struct ClipFile {

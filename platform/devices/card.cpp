@@ -10,7 +10,6 @@
 
 #include "platform/audio.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 
 namespace card {
 namespace {
@@ -470,7 +469,7 @@ void DmaOut(uint16_t port, uint8_t value) {
 
 }  // namespace
 
-void Attach(uint16_t base_port, int irq) {
+void Attach(uint16_t base_port, int irq, bool synthesize) {
   {
     std::lock_guard<std::mutex> guard(bus_lock);
     bus = Bus{};
@@ -478,10 +477,7 @@ void Attach(uint16_t base_port, int irq) {
     bus.base = base_port;
     bus.irq = irq;
   }
-  // Headless without an audio file nobody hears the chip: its registers are
-  // still written, but its synthesis, the costly part, is left out.
-  const Options& options = CurrentOptions();
-  output.synthesize = !(options.headless && options.audio_out.empty());
+  output.synthesize = synthesize;
   output.chip = std::make_unique<CNemuopl>(audio::kSampleRate);
   output.speaker_on = false;
   output.time_constant = 0;

@@ -24,7 +24,9 @@
 #include <cstdint>
 
 namespace card {
-// Call after audio::Reset (it adds the card as an audio source).
-void Attach(uint16_t base_port, int irq);
+// Call after audio::Reset (it adds the card as an audio source). Without
+// synthesize the FM chip's registers, timers and status still behave, but its
+// sound, the costly part, is not computed: for runs nobody listens to.
+void Attach(uint16_t base_port, int irq, bool synthesize = true);
 void Detach();
 }  // namespace card

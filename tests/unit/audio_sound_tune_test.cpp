@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/shell_state.h"
 #include "tests/unit/audio_sound_rig.h"
 
 namespace {
@@ -14,13 +13,9 @@ using rig::Sound;
 
 class Tune : public Sound {
  protected:
-  void SetUp() override {
-    Sound::SetUp();
-    Shell.Settings[3] = 1;
-  }
   void PlayWithKeyAt(uint64_t ms, int key = 'k') {
     rig::clock.keys = {{rig::clock.now + ms, {key}}};
-    PlayTitleTune();
+    PlayTitleTune(true);
   }
 };
 
@@ -64,9 +59,8 @@ TEST_F(Tune, WithoutACardTheMelodyPlaysOnTheSpeaker) {
 }
 
 TEST_F(Tune, WithSoundOffNothingHappens) {
-  Shell.Settings[3] = 0;
   keyboard::PushCode('q');
-  PlayTitleTune();
+  PlayTitleTune(false);
   EXPECT_EQ(keyboard::CodesWaiting(), 1);
   StopCapture();
   EXPECT_TRUE(trace_.empty());
@@ -123,7 +117,7 @@ TEST_F(Tune, TuneAndClipWithTheAudioOnItsOwnThread) {
       std::this_thread::sleep_for(std::chrono::microseconds(11600));
     }
   });
-  PlayTitleTune();  // until 'a' at 150 ms
+  PlayTitleTune(true);  // until 'a' at 150 ms
   EXPECT_EQ(ReadKeyCode(), 'a');
   PlayCardClip("tov.voc");  // Space, 'b' to go on, Tab, Enter, Esc
   done = true;
