@@ -1,9 +1,87 @@
 #!/usr/bin/env bash
-# SDL2 and AdPlug belong to the platform layer alone.
+# Includes point down the layers only. Each folder may include its own headers
+# and those of the folders listed beside it, nothing else; a quoted include of
+# a folder that is not in the table fails too. SDL2 and AdPlug belong to the
+# platform layer alone.
+#
+# The program (shell and activities, which call each other) stands on
+# pictures and sound, which stand on the platform. Inside the platform, its
+# services (platform/) are the hub: the emulated devices plug into its port
+# bus and mixer, the backends into its backend interface, framebuffer and
+# type-ahead buffer, and only the platform's own .cpp files reach down into a
+# device or a backend (a platform header never does, so nothing above the
+# platform sees them even indirectly). Devices and backends know nothing of
+# each other. The build tools, the tests, the fuzz targets and the benchmarks
+# stand outside the program; nothing in it includes them.
 set -euo pipefail
 src=$1
-bad=$(grep -rlE '#include *[<"](SDL|adplug/)' "$src"/shell "$src"/activities "$src"/pictures \
-  "$src"/sound "$src"/tools "$src"/data 2>/dev/null || true)
+
+# folder              may include (besides itself)
+table='
+shell                 activities pictures sound data platform
+activities            shell pictures sound data platform
+pictures              platform
+sound                 platform
+data                  -
+platform              platform/devices platform/backend
+platform/devices      platform
+platform/backend      platform
+tools                 shell pictures sound data platform
+tests                 shell activities pictures sound data platform platform/devices platform/backend tools
+fuzz                  pictures sound platform platform/backend tools tests
+bench                 pictures sound platform platform/devices platform/backend
+'
+
+declare -A allowed
+folders=()
+while read -r from tos; do
+  [ -n "$from" ] || continue
+  folders+=("$from")
+  allowed[$from]=" $from ${tos//-/} "
+done <<<"$table"
+
+# Sets REPLY to the table's folder a path belongs to: the longest one it lies
+# in (or nothing).
+folder_of() {
+  local f
+  REPLY=''
+  for f in "${folders[@]}"; do
+    case $1 in
+      "$f"/*) [ ${#f} -gt ${#REPLY} ] && REPLY=$f ;;
+    esac
+  done
+  return 0
+}
+
+status=0
+fail() {
+  echo "$1"
+  status=1
+}
+
+cd "$src"
+while IFS=: read -r file line include; do
+  folder_of "$file"
+  from=$REPLY
+  [ -n "$from" ] || continue
+  [[ $include == */* ]] || continue  # beside the including file
+  folder_of "$include"
+  to=$REPLY
+  if [ -z "$to" ]; then
+    fail "$file:$line: \"$include\" is in no folder of the layering table"
+  elif [[ ${allowed[$from]} != *" $to "* ]]; then
+    fail "$file:$line: $from/ may not include $to/ (\"$include\")"
+  elif [ "$from" = platform ] && [[ $file == *.h ]] && [ "$to" != platform ]; then
+    fail "$file:$line: a platform header may not include $to/ (\"$include\")"
+  fi
+done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
+  2>/dev/null | sort -u | xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
+  sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
+
+bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/)' \
+  shell activities pictures sound data tools tests fuzz bench 2>/dev/null || true)
 if [ -n "$bad" ]; then
-  echo "SDL or AdPlug included outside platform/:"; echo "$bad"; exit 1
+  fail "SDL or AdPlug included outside platform/:"
+  echo "$bad"
 fi
+exit $status
