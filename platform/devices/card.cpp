@@ -130,7 +130,7 @@ struct Output {
 } output;
 
 constexpr int kFramesBeforeSleep = audio::kSampleRate / 2;  // half a second of quiet
-constexpr int32_t kQuietLevel = 32;                          // -60 dB of full scale
+constexpr int32_t kQuietLevel = 32;                         // -60 dB of full scale
 
 void ApplyFmWrite(uint32_t reg, uint32_t value) {
   if (!output.chip) return;
