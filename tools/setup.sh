@@ -7,11 +7,17 @@ QEZ_PACKAGES=(
   libsdl2-dev libadplug-dev libpng-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# Only the browser build and its test (tools/web) install these: Emscripten,
+# Chromium and Node.js for the test, and dpkg-dev for apt-get source.
+QEZ_WEB_PACKAGES=(emscripten chromium dpkg-dev nodejs)
 
+# qez_install_packages [PACKAGE...]: the given packages, else QEZ_PACKAGES.
 qez_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${QEZ_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${QEZ_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
