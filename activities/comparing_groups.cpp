@@ -1,5 +1,7 @@
 #include "activities/comparing_groups.h"
 
+#include <string>
+
 #include "activities/activities.h"
 #include "activities/answer.h"
 #include "data/texts.h"
