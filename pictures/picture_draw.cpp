@@ -1,6 +1,7 @@
 // The picture interpreter: the records of a loaded block onto the screen.
 #include "pictures/picture_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -61,6 +62,14 @@ int64_t RoundHalfToZero(double v) {
   double t = std::trunc(v);
   if (std::fabs(v - t) > 0.5) t += v < 0 ? -1 : 1;
   return static_cast<int64_t>(t);
+}
+
+// <v> of a real well inside the int range, as std::round gives it but
+// without a library call: the ellipse sweeps take one a point.
+int RoundHalfAway(double v) {
+  const int t = static_cast<int>(v);  // toward zero
+  const double rest = v - t;
+  return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
 }
 
 int Pair100(const Drawing& d, uint32_t at) {
@@ -138,31 +147,82 @@ struct EllipseDots {
   int16_t cx, cy;
   uint8_t colour;
   double c, s;
+  bool rotated;
 };
 
 void PlotFourPoints(const EllipseDots& e, int dx, int dy) {
   const int us[4] = {dx, -dx, -dx, dx};
   const int vs[4] = {dy, dy, -dy, -dy};
   for (int i = 0; i < 4; ++i) {
+    if (!e.rotated) {
+      // With c = 1 and s = 0 the rounded terms are u and v exactly; a point
+      // off the screen would draw nothing, so it is not handed on at all.
+      const int16_t x = Wrap16(e.cx + us[i]), y = Wrap16(e.cy + vs[i]);
+      if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) PutPixel(x, y, e.colour);
+      continue;
+    }
     double u = us[i], v = vs[i];
     PutPixel(Wrap16(e.cx + RoundHalfToZero(u * e.c - v * e.s)),
              Wrap16(e.cy + RoundHalfToZero(u * e.s + v * e.c)), e.colour);
   }
 }
 
+// A stretch of offsets from an ellipse's centre, ends included.
+struct OffsetRange {
+  int lo, hi;
+};
+
+// The offsets d in 0..limit for which centre + d or centre - d, wrapped to 16
+// bits as every screen position is, lies in 0..extent-1, as stretches sorted
+// and apart. An unrotated outline puts nothing on the screen at any other
+// offset of its sweep.
+constexpr int kMaxOffsetRanges = 6;
+int VisibleOffsets(int centre, int limit, int extent, OffsetRange out[kMaxOffsetRanges]) {
+  OffsetRange found[kMaxOffsetRanges];
+  int n = 0;
+  for (int wrap : {-65536, 0, 65536}) {
+    found[n++] = {wrap - centre, wrap + extent - 1 - centre};  // centre + d
+    found[n++] = {centre - wrap - extent + 1, centre - wrap};  // centre - d
+  }
+  for (OffsetRange& r : found) r = {std::max(r.lo, 0), std::min(r.hi, limit)};
+  std::sort(found, found + n, [](OffsetRange a, OffsetRange b) { return a.lo < b.lo; });
+  int count = 0;
+  for (const OffsetRange& r : found) {
+    if (r.lo > r.hi) continue;
+    if (count > 0 && r.lo <= out[count - 1].hi + 1)
+      out[count - 1].hi = std::max(out[count - 1].hi, r.hi);
+    else
+      out[count++] = r;
+  }
+  return count;
+}
+
 void DrawEllipseOutline(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t colour,
                         double angle) {
-  EllipseDots e{cx, cy, colour, std::cos(angle), std::sin(angle)};
+  EllipseDots e{cx, cy, colour, std::cos(angle), std::sin(angle), angle != 0};
   if (rx == 0) rx = 1;
   if (ry == 0) ry = 1;
-  for (int dx = 0; dx <= rx; ++dx) {
+  auto sweep_x = [&](int dx) {
     double f = static_cast<double>(dx) / rx;
-    PlotFourPoints(e, dx, static_cast<int>(std::round(ry * std::sqrt(1 - f * f))));
-  }
-  for (int dy = 0; dy <= ry; ++dy) {
+    PlotFourPoints(e, dx, RoundHalfAway(ry * std::sqrt(1 - f * f)));
+  };
+  auto sweep_y = [&](int dy) {
     double f = static_cast<double>(dy) / ry;
-    PlotFourPoints(e, static_cast<int>(std::round(rx * std::sqrt(1 - f * f))), dy);
+    PlotFourPoints(e, RoundHalfAway(rx * std::sqrt(1 - f * f)), dy);
+  };
+  if (e.rotated) {
+    for (int dx = 0; dx <= rx; ++dx) sweep_x(dx);
+    for (int dy = 0; dy <= ry; ++dy) sweep_y(dy);
+    return;
   }
+  // Unrotated, each sweep visits only the offsets whose points can show: a
+  // picture full of the largest ellipses would otherwise plot millions of
+  // points off the screen and hold it still for seconds.
+  OffsetRange ranges[kMaxOffsetRanges];
+  for (int i = 0, n = VisibleOffsets(cx, rx, kScreenWidth, ranges); i < n; ++i)
+    for (int dx = ranges[i].lo; dx <= ranges[i].hi; ++dx) sweep_x(dx);
+  for (int i = 0, n = VisibleOffsets(cy, ry, kScreenHeight, ranges); i < n; ++i)
+    for (int dy = ranges[i].lo; dy <= ranges[i].hi; ++dy) sweep_y(dy);
 }
 
 // Each record reader starts at the record's first byte and leaves p after the
