@@ -233,12 +233,14 @@ bool OpenWavOutput(const char* path) {
   return true;
 }
 
-void CloseWavOutput() {
-  if (!engine.wav) return;
-  std::fseek(engine.wav, 0, SEEK_SET);
+bool CloseWavOutput() {
+  if (!engine.wav) return true;
+  bool ok = std::fseek(engine.wav, 0, SEEK_SET) == 0;
   WriteWavHeader(engine.wav, engine.wav_samples);
-  std::fclose(engine.wav);
+  ok = std::fflush(engine.wav) == 0 && !std::ferror(engine.wav) && ok;
+  ok = std::fclose(engine.wav) == 0 && ok;
   engine.wav = nullptr;
+  return ok;
 }
 
 void Reset() {

@@ -48,8 +48,9 @@ void SetClock(Clock clock, int device_buffer_frames);
 void RenderUntilMs(uint64_t ms);
 
 // --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered.
+// CloseWavOutput is false when any part of the file could not be written.
 bool OpenWavOutput(const char* path);
-void CloseWavOutput();
+bool CloseWavOutput();
 
 // Back to the start (tests): no sources, no events, the output position at
 // the present moment of the virtual clock.

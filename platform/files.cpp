@@ -25,53 +25,149 @@ int16_t DosErrorOf(int err, int16_t otherwise) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO:  // a socket, or a device with nothing behind it
+    case ENODEV:
       return files::kAccessDenied;
     default:
       return otherwise;
   }
 }
 
-bool IsDirectory(const std::string& name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::FILE* OpenForReading(const std::string& name, int16_t& result) {
-  if (IsDirectory(name)) {
-    result = files::kAccessDenied;
-    return nullptr;
+  int fd = files::OpenRegular(name, O_RDONLY, result);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    result = DosErrorOf(errno, files::kTooManyOpenFiles);
+    ::close(fd);
   }
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  result = f ? 0 : DosErrorOf(errno, files::kFileNotFound);
   return f;
 }
 
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The kernel's own rule for links in shared folders: a link is trusted when
+// it is the user's or belongs to whoever owns the folder it stands in.
+// Anyone else's link could point at any file the user may write.
+bool MayFollowLink(const std::string& name, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat folder;
+  return ::stat(FolderOf(name).c_str(), &folder) == 0 && folder.st_uid == link.st_uid;
+}
+
+// The file a replacing write puts its new file in place of: name itself, or
+// the file a link of that name points at.
+int16_t ReplacedFile(const std::string& name, std::string& target) {
+  target = name;
+  struct stat link;
+  if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+  if (!MayFollowLink(name, link)) return files::kAccessDenied;
+  char* real = ::realpath(name.c_str(), nullptr);
+  // A dangling link is not followed to make a file somewhere new.
+  if (!real) return DosErrorOf(errno, files::kPathNotFound);
+  target = real;
+  std::free(real);
+  return 0;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+void SyncFolder(const std::string& path) {
+  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Some file systems cannot sync a folder; the rename has happened anyway.
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
+
+namespace files {
+
+int OpenRegular(const std::string& name, int flags, int16_t& result) {
+  int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    result = DosErrorOf(errno, kFileNotFound);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result = kAccessDenied;
+    return -1;
+  }
+  // Reads of a regular file never block; later calls expect plain reads.
+  int status = ::fcntl(fd, F_GETFL);
+  if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+    ::close(fd);
+    result = kDiskReadError;
+    return -1;
+  }
+  result = 0;
+  return fd;
+}
+
+}  // namespace files
 
 int16_t OpenTextRead(TextFile& file, const std::string& name) {
   int16_t result;
   file.handle = OpenForReading(name, result);
   file.name = name;
   file.temp_name.clear();
+  file.target.clear();
   return result;
 }
 
 int16_t CreateText(TextFile& file, const std::string& name) {
   file.name = name;
   file.temp_name.clear();
+  file.target.clear();
   file.handle = std::fopen(name.c_str(), "wb");
   return file.handle ? 0 : DosErrorOf(errno, files::kDiskWriteError);
 }
 
 int16_t CreateTextReplacing(TextFile& file, const std::string& name) {
+  file.handle = nullptr;
   file.name = name;
-  file.temp_name = name + ".new";
-  file.handle = std::fopen(file.temp_name.c_str(), "wb");
-  if (!file.handle) {
+  file.temp_name.clear();
+  file.target.clear();
+  std::string target;
+  if (int16_t result = ReplacedFile(name, target); result != 0) return result;
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return DosErrorOf(errno, files::kPathNotFound);
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return files::kAccessDenied;
+    // A file made read-only is the owner's way of keeping it as it is.
+    if ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      return files::kAccessDenied;
+  }
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return DosErrorOf(errno, files::kDiskWriteError);
+  const mode_t mode = exists ? (old.st_mode & 0777) : (0666 & ~CurrentUmask());
+  bool ok = ::fchmod(fd, mode) == 0;
+  // Only the superuser can give the file back to its owner; anyone else may
+  // write it only when it is theirs or shared with them anyway.
+  if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) ok = false;
+  std::FILE* f = ok ? ::fdopen(fd, "wb") : nullptr;
+  if (!f) {
     int16_t result = DosErrorOf(errno, files::kDiskWriteError);
-    file.temp_name.clear();
+    ::close(fd);
+    ::unlink(temp.c_str());
     return result;
   }
+  file.handle = f;
+  file.temp_name = temp;
+  file.target = target;
   return 0;
 }
 
@@ -79,7 +175,8 @@ int16_t ReadLine(TextFile& file, std::string& line) {
   line.clear();
   if (!file.handle) return files::kFileNotOpen;
   int c;
-  while ((c = std::fgetc(file.handle)) != EOF) {
+  for (size_t scanned = 0; scanned < files::kLineScanLimit && (c = std::fgetc(file.handle)) != EOF;
+       ++scanned) {
     if (c == '\n') break;
     if (line.size() < 255) line.push_back(static_cast<char>(c));
   }
@@ -108,11 +205,14 @@ int16_t CloseText(TextFile& file) {
   int16_t result = 0;
   if (!ok) {
     result = files::kDiskWriteError;
-  } else if (std::rename(file.temp_name.c_str(), file.name.c_str()) != 0) {
+  } else if (std::rename(file.temp_name.c_str(), file.target.c_str()) != 0) {
     result = DosErrorOf(errno, files::kDiskWriteError);
+  } else {
+    SyncFolder(file.target);
   }
-  if (result != 0) std::remove(file.temp_name.c_str());
+  if (result != 0) ::unlink(file.temp_name.c_str());
   file.temp_name.clear();
+  file.target.clear();
   return result;
 }
 
@@ -157,15 +257,11 @@ struct HandleTable {
 
 bool DosOpen(std::string_view name, uint8_t access_mode, uint16_t& handle, uint16_t& error) {
   handle = 0;
-  std::string path(name);
-  if (IsDirectory(path)) {
-    error = static_cast<uint16_t>(files::kAccessDenied);
-    return false;
-  }
   int flags = (access_mode & 3) == 0 ? O_RDONLY : (access_mode & 3) == 1 ? O_WRONLY : O_RDWR;
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  int16_t result = 0;
+  int fd = files::OpenRegular(std::string(name), flags, result);
   if (fd < 0) {
-    error = static_cast<uint16_t>(DosErrorOf(errno, files::kFileNotFound));
+    error = static_cast<uint16_t>(result);
     return false;
   }
   std::lock_guard<std::mutex> guard(handles.lock);

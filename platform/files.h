@@ -6,6 +6,9 @@
 // Result codes: 2 file not found, 3 path not found, 4 too many open files,
 // 5 access denied, 100 disk read error, 101 disk write error, 103 file not open.
 //
+// Only regular files are read: a FIFO, a device or a folder under a file's name
+// is refused with "access denied" at once instead of hanging the program.
+//
 // Main flow only, except where said.
 #pragma once
 
@@ -30,6 +33,7 @@ struct TextFile {
   std::FILE* handle = nullptr;
   std::string name;       // the name the caller gave
   std::string temp_name;  // set when writing through a temporary file
+  std::string target;     // the file the temporary one replaces
 };
 
 int16_t OpenTextRead(TextFile& file, const std::string& name);
@@ -37,9 +41,17 @@ int16_t OpenTextRead(TextFile& file, const std::string& name);
 int16_t CreateText(TextFile& file, const std::string& name);
 // Create a new file that replaces `name` only when CloseText succeeds; on any
 // failure the old file stays as it was and the temporary file is removed.
+// The new file is made under a unique name in the same folder, so nothing
+// planted there is written through, and two programs never share it. The old
+// file keeps what its owner made of it: one without write permission (for the
+// superuser too) is left alone with kAccessDenied; its mode carries over; a
+// symbolic link stays a link and the file it points at is replaced, provided
+// the link belongs to the user or to the owner of its folder.
 int16_t CreateTextReplacing(TextFile& file, const std::string& name);
 // Reads up to the end of the line (LF or CR LF); characters beyond 255 are
-// skipped. At the end of the file, line is empty and the result 0.
+// skipped, and a line is not scanned further than kLineScanLimit bytes: the
+// rest is left for the next call. At the end of the file, line is empty and
+// the result 0.
 int16_t ReadLine(TextFile& file, std::string& line);
 int16_t WriteLine(TextFile& file, std::string_view line);
 int16_t CloseText(TextFile& file);
@@ -66,6 +78,13 @@ bool DosRead(uint16_t handle, void* buffer, uint32_t count, uint32_t& count_read
 bool DosSeek(uint16_t handle, int32_t offset, int whence, uint32_t& position);
 
 namespace files {
+inline constexpr size_t kLineScanLimit = 64 * 1024;
+
+// Opens name with the open(2) flags given (O_CLOEXEC added) without waiting
+// on a FIFO or a device; anything but a regular file is closed again and
+// refused with kAccessDenied. Returns the descriptor, or -1 with the result.
+int OpenRegular(const std::string& name, int flags, int16_t& result);
+
 // The data directory of pictures and clips: --data-dir, else $QEZ_DATA, else
 // data/ beside the executable, else the installed share directory.
 void SetDataDir(const std::string& dir);

@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,11 @@ Options current_options;
 
 bool ParseNumber(const char* text, int base, long min, long max, long& value) {
   if (!text || !*text) return false;
+  // Digits only: strtol would also take blanks, a sign or "0x" in front.
+  for (const char* c = text; *c; ++c)
+    if (base == 16 ? !std::isxdigit(static_cast<unsigned char>(*c))
+                   : !std::isdigit(static_cast<unsigned char>(*c)))
+      return false;
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(text, &end, base);
@@ -27,6 +33,7 @@ bool ParseCard(const std::string& text, Options& o) {
   if (colon != std::string::npos) {
     port = text.substr(0, colon);
     irq = text.substr(colon + 1);
+    if (irq.empty()) return false;  // "220:" names no line
   }
   long p = 0;
   if (!ParseNumber(port.c_str(), 16, 0x210, 0x260, p) || (p & 0xF) != 0) return false;
@@ -63,12 +70,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       has_value = true;
     }
     auto take_value = [&]() -> bool {
-      if (has_value) return true;
-      if (i + 1 >= argc) {
+      if (!has_value && i + 1 < argc) {
+        value = argv[++i];
+        has_value = true;
+      }
+      // An empty value would quietly mean "not given" further on.
+      if (!has_value || value.empty()) {
         error = name + " needs a value";
         return false;
       }
-      value = argv[++i];
       return true;
     };
     long n = 0;
@@ -78,6 +88,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.version = true;
     } else if (name == "--fullscreen") {
       o.fullscreen = true;
+    } else if (name == "--kiosk") {
+      o.kiosk = true;
+      o.fullscreen = true;
+    } else if (name == "--desktop") {
+      o.desktop = true;
+    } else if (name == "--settings") {
+      if (!take_value()) return false;
+      o.settings_file = value;
     } else if (name == "--headless") {
       o.headless = true;
     } else if (name == "--data-dir") {
@@ -154,7 +172,16 @@ std::string OptionsHelp(const char* program) {
          "  --data-dir DIR      pictures and voice clips (else $QEZ_DATA, else data/\n"
          "                      beside the program, else the installed share directory)\n"
          "  --fullscreen        start in full screen (F11 or Alt+Enter toggles)\n"
-         "  --scale N           window size as N times 640x480\n"
+         "  --kiosk             child-proof full screen: Esc on the menu, closing the\n"
+         "                      window and leaving full screen do nothing, and the\n"
+         "                      settings do not open, unless Esc or 0 is held down\n"
+         "                      for three seconds\n"
+         "  --scale N           window size as N times 640x480 (at most what the\n"
+         "                      display holds)\n"
+         "  --settings FILE     keep the settings in FILE (else set.dat in the current\n"
+         "                      folder; with --desktop $XDG_CONFIG_HOME/qez/set.dat)\n"
+         "  --desktop           as started from the desktop's menu: the settings in\n"
+         "                      $XDG_CONFIG_HOME/qez/ (~/.config/qez/), made when missing\n"
          "  --card none|PORT[:IRQ]\n"
          "                      the emulated sound card: none, or a hex port 210..260\n"
          "                      with IRQ 2, 3, 5 or 7 (default 220:7)\n"

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
@@ -20,8 +22,11 @@
 namespace {
 struct ProgramState {
   void (*quit_handler)() = nullptr;
+  void (*at_quit)() = nullptr;
   bool quitting = false;
   bool exiting = false;
+  bool run_failed = false;
+  int exit_code = 0;
 } state;
 
 bool IsDirectory(const std::string& path) {
@@ -53,24 +58,51 @@ void SetQuitHandler(void (*handler)()) {
   state.quit_handler = handler;
 }
 
+void SetAtQuit(void (*step)()) {
+  state.at_quit = step;
+}
+
 void Quit() {
-  if (!state.quitting && state.quit_handler) {
+  if (!state.quitting) {
     state.quitting = true;
-    state.quit_handler();
+    if (void (*step)() = std::exchange(state.at_quit, nullptr)) step();
+    if (state.quit_handler) state.quit_handler();
   }
   ExitProgram(0);
+}
+
+void ReportRunFailure(const char* format, ...) {
+  state.run_failed = true;
+  std::va_list args;
+  va_start(args, format);
+  std::fputs("qez: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
 }
 
 void ExitProgram(int code) {
   if (!state.exiting) {
     state.exiting = true;
+    if (code == 0 && state.run_failed) code = kExitRunFailed;
+    state.exit_code = code;
     trace::Event("exit %d", code);
     backend::Current().shutdown();
-    audio::CloseWavOutput();
-    trace::Close();
+    const Options& o = CurrentOptions();
+    if (!audio::CloseWavOutput()) {
+      std::fprintf(stderr, "qez: the audio file %s could not be written whole\n",
+                   o.audio_out.c_str());
+      if (code == 0) code = kExitRunFailed;
+    }
+    if (!trace::Close()) {
+      std::fprintf(stderr, "qez: the trace file %s could not be written whole\n",
+                   o.trace_path.c_str());
+      if (code == 0) code = kExitRunFailed;
+    }
+    state.exit_code = code;
   }
   std::fflush(stdout);
-  std::exit(code);
+  std::exit(state.exit_code);
 }
 
 int Run(int argc, char** argv, void (*program_main)()) {
@@ -78,7 +110,7 @@ int Run(int argc, char** argv, void (*program_main)()) {
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "qez: %s\n", error.c_str());
-    return 2;
+    return kExitUsage;
   }
   if (options.help) {
     std::fputs(OptionsHelp("qez").c_str(), stdout);
@@ -87,6 +119,10 @@ int Run(int argc, char** argv, void (*program_main)()) {
   if (options.version) {
     std::printf("qez %s\n", QEZ_VERSION);
     return 0;
+  }
+  if (!options.data_dir.empty() && !IsDirectory(options.data_dir)) {
+    std::fprintf(stderr, "qez: --data-dir %s is not a folder\n", options.data_dir.c_str());
+    return kExitUsage;
   }
   SetCurrentOptions(options);
   files::SetDataDir(ChooseDataDir(options));
@@ -114,7 +150,7 @@ int Run(int argc, char** argv, void (*program_main)()) {
   if (!started) {
     audio::CloseWavOutput();
     trace::Close();
-    return options.headless ? 2 : 1;
+    return options.headless ? kExitUsage : 1;
   }
   trace::Event("start");
   program_main();

@@ -10,14 +10,31 @@ std::string ParamStr(int index);
 
 namespace program {
 
+// Exit codes besides 0: a command line or script the program cannot run
+// (nothing has run yet), and a run that went to its end but failed on the way
+// (a screenshot, the trace or the audio file that could not be written).
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitRunFailed = 3;
+
 // The routine that runs the program's own shutdown steps when the user closes
 // the window (or the script says quit). It must end with ExitProgram.
 void SetQuitHandler(void (*handler)());
-// Called by a backend: runs the quit handler (once), or ExitProgram(0).
+// A step the screen in front wants taken when the program is ended from
+// inside it (the settings screen saves what was changed); nullptr when none.
+// Quit runs it once, before the quit handler.
+void SetAtQuit(void (*step)());
+// Called by a backend: runs the at-quit step and the quit handler (once), or
+// ExitProgram(0).
 [[noreturn]] void Quit();
 
+// A failure during the run that the program itself does not see: written on
+// stderr (with "qez: " in front); the run goes on and ends with kExitRunFailed
+// instead of 0.
+void ReportRunFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Ends the program: traces `exit CODE`, closes the backend, the trace and the
-// audio file, and exits the process with code.
+// audio file, and exits the process with code (kExitRunFailed for 0 after a
+// reported failure, or when the trace or the audio file could not be written).
 [[noreturn]] void ExitProgram(int code);
 
 // Everything between main() and the program: options, backend, machine, audio.

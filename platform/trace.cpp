@@ -40,9 +40,12 @@ bool Open(const std::string& path) {
   return state.file != nullptr;
 }
 
-void Close() {
+bool Close() {
   std::lock_guard<std::mutex> guard(state.lock);
   std::FILE* file = state.file.exchange(nullptr);
-  if (file) std::fclose(file);
+  if (!file) return true;
+  // A write error can hide in the stream's buffer until it is flushed.
+  bool ok = std::fflush(file) == 0 && !std::ferror(file);
+  return (std::fclose(file) == 0) && ok;
 }
 }  // namespace trace

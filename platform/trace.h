@@ -10,7 +10,8 @@ namespace trace {
 bool Enabled();
 // printf-style; the time prefix is added.
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// For the platform: open or close the trace file.
+// For the platform: open or close the trace file. Close is false when any
+// line could not be written (a full disk, for instance).
 bool Open(const std::string& path);
-void Close();
+bool Close();
 }  // namespace trace

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/trace.h"
 #include "shell/mouse.h"
@@ -46,20 +47,21 @@ void ReadSettings() {
 
 void WriteSettings() {
   Shell.SettingsLine = settings::LineFromFlags(Shell.Settings);
-  trace::Event("settings write %s", Shell.SettingsLine.c_str());
   // Written to a new file that replaces the old one only when complete, so a
-  // full disk or a read-only directory never leaves a broken file behind.
+  // full disk or a read-only directory never leaves a broken file behind; a
+  // set.dat made read-only is left as it is.
   TextFile file;
-  if (CreateTextReplacing(file, settings::kFileName) != 0) return;
-  WriteLine(file, Shell.SettingsLine);
-  CloseText(file);
+  bool written = CreateTextReplacing(file, settings::kFileName) == 0;
+  if (written) {
+    written = WriteLine(file, Shell.SettingsLine) == 0;
+    // Closing puts the new file in place; after a failed write it removes it.
+    written = CloseText(file) == 0 && written;
+  }
+  trace::Event("settings write %s%s", Shell.SettingsLine.c_str(), written ? "" : " failed");
 }
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
 constexpr int kValueX = 180;
 
 int ValueY(int row) {
@@ -112,25 +114,27 @@ void ApplySettings() {
 }  // namespace
 
 void SettingsScreen() {
+  // Closing the window here keeps the changes, as leaving with ESC would.
+  program::SetAtQuit(ApplySettings);
   DrawSettingsScreen();
   int row = 1;
   uint8_t key = '1';
-  while (key != kEsc) {
+  while (key != KeyEsc) {
     // After an extended key's 0 the scan code is waiting: it is the key.
     if (KeyWaiting()) {
       key = ReadKeyCode();
       if (KeyWaiting()) key = ReadKeyCode();
     }
     switch (key) {
-      case kEnter:
-      case kLeft:
-      case kRight:
+      case KeyEnter:
+      case ScanLeft:
+      case ScanRight:
         Shell.Settings[row] = static_cast<int16_t>(Shell.Settings[row] == 1 ? 0 : 1);
         break;
-      case kUp:
+      case ScanUp:
         if (row > 1) --row;
         break;
-      case kDown:
+      case ScanDown:
         if (row < 4) ++row;
         break;
       default:
@@ -146,5 +150,6 @@ void SettingsScreen() {
     }
     key = ReadKeyCode();
   }
+  program::SetAtQuit(nullptr);
   ApplySettings();
 }

@@ -1,15 +1,19 @@
 #include "platform/backend/headless.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -32,6 +36,8 @@ struct Command {
   mouse_driver::Button button = mouse_driver::kLeft;
   std::string file;
 };
+
+constexpr size_t kMaxScriptLine = 64 * 1024;
 
 struct Harness {
   std::vector<Command> script;
@@ -169,6 +175,29 @@ bool ParseAll(std::istream& in, std::vector<Command>& script, int& line_number,
   return true;
 }
 
+// The whole script from fd, refusing a line longer than kMaxScriptLine
+// (standard input may be a device that never ends a line).
+bool ReadScript(int fd, std::string& text, int& line_number, std::string& error) {
+  char buffer[4096];
+  size_t line_length = 0;
+  line_number = 1;
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return error = std::string("cannot be read: ") + std::strerror(errno), false;
+    if (n == 0) return true;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') {
+        ++line_number;
+        line_length = 0;
+      } else if (++line_length > kMaxScriptLine) {
+        return error = "longer than " + std::to_string(kMaxScriptLine) + " characters", false;
+      }
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 void Carry(const Command& c) {
   switch (c.kind) {
     case Kind::kWait:
@@ -197,7 +226,7 @@ void Carry(const Command& c) {
       break;
     case Kind::kShot:
       if (!png::WriteIndexed(c.file, Framebuffer(), kScreenWidth, kScreenHeight))
-        std::fprintf(stderr, "qez: script line %d: cannot write %s\n", c.line, c.file.c_str());
+        program::ReportRunFailure("script line %d: cannot write %s", c.line, c.file.c_str());
       break;
     case Kind::kQuit:
       program::Quit();
@@ -261,19 +290,26 @@ bool CheckScript(const std::string& text, int& line_number, std::string& error) 
 }
 
 bool Start(const Options& options) {
-  std::istream* in = &std::cin;
-  std::ifstream file;
+  int fd = 0;
   if (options.script != "-") {
-    file.open(options.script);
-    if (!file) {
-      std::fprintf(stderr, "qez: cannot read the script %s\n", options.script.c_str());
+    int16_t result = 0;
+    fd = files::OpenRegular(options.script, O_RDONLY, result);
+    if (fd < 0) {
+      std::fprintf(stderr, "qez: cannot read the script %s%s\n", options.script.c_str(),
+                   result == files::kAccessDenied ? " (not a readable file)" : "");
       return false;
     }
-    in = &file;
   }
+  std::string text, error;
   int line_number = 0;
-  std::string error;
-  if (!ParseAll(*in, harness.script, line_number, error)) {
+  const bool read = ReadScript(fd, text, line_number, error);
+  if (fd != 0) ::close(fd);
+  if (!read) {
+    std::fprintf(stderr, "qez: script line %d: %s\n", line_number, error.c_str());
+    return false;
+  }
+  std::istringstream in(text);
+  if (!ParseAll(in, harness.script, line_number, error)) {
     std::fprintf(stderr, "qez: script line %d: %s\n", line_number, error.c_str());
     return false;
   }

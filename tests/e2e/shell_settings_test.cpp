@@ -162,34 +162,90 @@ TEST(ShellSettings, TheFileIsRewrittenEveryTimeTheScreenIsLeft) {
   EXPECT_EQ(e2e::ReadFile(run.Path("set.dat")), "0001\r\n");
 }
 
-TEST(ShellSettings, AFailedWriteKeepsTheOldFileAndTheProgramGoesOn) {
-  // The directory cannot take a new file: read-only for a user, and the name
-  // of the new file taken by a directory for the superuser.
-  const std::string dir = e2e::MakeTempDir();
-  e2e::WriteFile(dir + "/set.dat", "1011\r\n");
-  for (const char* name : {"script.txt", "trace.txt", "stdout.txt", "stderr.txt"})
-    e2e::WriteFile(dir + "/" + name, "");
-  ASSERT_EQ(::mkdir((dir + "/set.dat.new").c_str(), 0555), 0);
-  ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-  e2e::Options o;
-  o.dir = dir;
-  o.set_dat = "1011\r\n";
-  e2e::Run run = e2e::RunQez(
-      kToSettings + Keys({"ENTER"}) + "key ESC\nwait 1000\nkey 0\nwait 100\n" + kLeave, o);
-  ::chmod(dir.c_str(), 0755);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(e2e::ReadFile(dir + "/set.dat"), "1011\r\n");
-  // Nothing is shown; the flags stay as edited, so the second write is the same.
-  EXPECT_EQ(Written(run), (std::vector<std::string>{"0011", "0011"}));
-  EXPECT_EQ(run.out, "");
-  // The picture loads that follow report success as before.
-  int loads_after = 0;
-  for (int i = run.Find("settings write"); i >= 0 && i < static_cast<int>(run.trace.size()); ++i)
-    if (run.trace[i].event.rfind("picture load 47", 0) == 0) {
-      ++loads_after;
-      EXPECT_EQ(run.trace[i].event, "picture load 47 0 0");
-    }
-  EXPECT_EQ(loads_after, 2);
+TEST(ShellSettings, ALockedFileIsLeftAloneAndTheProgramGoesOn) {
+  // A set.dat made read-only (the superuser respects that too), or a folder
+  // that cannot take a new file (only a user is stopped by that).
+  for (const bool lock_folder : {false, true}) {
+    if (lock_folder && ::geteuid() == 0) continue;
+    SCOPED_TRACE(lock_folder ? "read-only folder" : "read-only set.dat");
+    const std::string dir = e2e::MakeTempDir();
+    e2e::WriteFile(dir + "/set.dat", "1011\r\n");
+    for (const char* name : {"script.txt", "trace.txt", "stdout.txt", "stderr.txt"})
+      e2e::WriteFile(dir + "/" + name, "");
+    ASSERT_EQ(::chmod(lock_folder ? dir.c_str() : (dir + "/set.dat").c_str(), 0555), 0);
+    e2e::Options o;
+    o.dir = dir;
+    e2e::Run run = e2e::RunQez(
+        kToSettings + Keys({"ENTER"}) + "key ESC\nwait 1000\nkey 0\nwait 100\n" + kLeave, o);
+    struct stat st;
+    ASSERT_EQ(::stat((dir + "/set.dat").c_str(), &st), 0);
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(e2e::ReadFile(dir + "/set.dat"), "1011\r\n");
+    EXPECT_EQ(st.st_mode & 07777, lock_folder ? 0644u : 0555u);
+    // Nothing is shown; the flags stay as edited, so the second write is the same.
+    EXPECT_EQ(Written(run), (std::vector<std::string>{"0011 failed", "0011 failed"}));
+    EXPECT_EQ(run.out, "");
+    // The picture loads that follow report success as before.
+    int loads_after = 0;
+    for (int i = run.Find("settings write"); i >= 0 && i < static_cast<int>(run.trace.size()); ++i)
+      if (run.trace[i].event.rfind("picture load 47", 0) == 0) {
+        ++loads_after;
+        EXPECT_EQ(run.trace[i].event, "picture load 47 0 0");
+      }
+    EXPECT_EQ(loads_after, 2);
+  }
+}
+
+TEST(ShellSettings, EndingTheProgramOnTheScreenKeepsTheChanges) {
+  // Closing the window (the script's quit), or the script running out there.
+  for (const char* end : {"quit\n", ""}) {
+    SCOPED_TRACE(*end ? "quit" : "script used up");
+    e2e::Run run = e2e::RunQez(kToSettings + Keys({"ENTER", "DOWN", "DOWN", "DOWN", "ENTER"}) + end,
+                               WithFile("1011\r\n"));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(Written(run), std::vector<std::string>{"0010"});
+    EXPECT_EQ(e2e::ReadFile(run.Path("set.dat")), "0010\r\n");
+    // Applied as leaving applies them: the mouse is switched off first.
+    const int written = run.Find("settings write");
+    EXPECT_EQ(run.Find("mouse off"), written - 1);
+    EXPECT_EQ(run.Find("mouse off", written), -1);
+    EXPECT_EQ(run.Find("exit 0"), static_cast<int>(run.trace.size()) - 1);
+  }
+  // Ended from the menu after the screen was left, nothing more is written.
+  e2e::Run menu = e2e::RunQez(kToSettings + Keys({"ENTER"}) + "key ESC\nwait 1000\nquit\n",
+                              WithFile("1011\r\n"));
+  EXPECT_EQ(Written(menu), std::vector<std::string>{"0011"});
+}
+
+TEST(ShellSettings, ASpecialFileUnderTheNameIsNeitherReadNorReplaced) {
+  // A FIFO would hang the start for ever, /dev/zero the reading of a line.
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path);
+    bool (*still)(const struct stat& st);
+  } cases[] = {
+      {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); },
+       [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+      {"link to /dev/zero", [](const std::string& p) { ::symlink("/dev/zero", p.c_str()); },
+       [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+      {"folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+       [](const struct stat& st) { return S_ISDIR(st.st_mode); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = e2e::MakeTempDir();
+    c.make(dir + "/set.dat");
+    e2e::Options o;
+    o.dir = dir;
+    e2e::Run run = e2e::RunQez(kToSettings + kLeave, o);
+    EXPECT_EQ(run.exit_code, 0);
+    // The flags of a first run, and a write that fails.
+    EXPECT_EQ(Written(run), std::vector<std::string>{"0110 failed"});
+    struct stat st;
+    ASSERT_EQ(::lstat((dir + "/set.dat").c_str(), &st), 0);
+    EXPECT_TRUE(c.still(st));
+  }
 }
 
 TEST(ShellSettings, PanelLabelsAndValuesStandWhereTheyBelong) {

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -64,17 +68,80 @@ TEST(TextFiles, FailuresGiveDosCodesAndLeaveNothingOpen) {
   EXPECT_EQ(CloseText(f), 0);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+int16_t Replace(const std::string& name, const std::string& line) {
+  TextFile f;
+  int16_t result = CreateTextReplacing(f, name);
+  if (result != 0) return result;
+  WriteLine(f, line);
+  return CloseText(f);
+}
+
 TEST(TextFiles, ReplacingWriteKeepsTheOldFileUntilTheNewOneIsComplete) {
   std::string dir = TempDir();
   std::string name = dir + "/set.dat";
   std::ofstream(name, std::ios::binary) << "1111\r\n";
+  ::chmod(name.c_str(), 0640);
   TextFile f;
   ASSERT_EQ(CreateTextReplacing(f, name), 0);
   ASSERT_EQ(WriteLine(f, "0101"), 0);
   EXPECT_EQ(Slurp(name), "1111\r\n");  // not replaced yet
   ASSERT_EQ(CloseText(f), 0);
   EXPECT_EQ(Slurp(name), "0101\r\n");
-  EXPECT_NE(::access((name + ".new").c_str(), F_OK), 0);
+  EXPECT_EQ(ModeOf(name) & 07777, 0640u);  // the owner's choice stays
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"set.dat"});
+}
+
+TEST(TextFiles, ReplacingWriteMakesANewFileAsAPlainCreateWould) {
+  std::string dir = TempDir();
+  const mode_t old_mask = ::umask(022);
+  EXPECT_EQ(Replace(dir + "/set.dat", "0110"), 0);
+  ::umask(old_mask);
+  EXPECT_EQ(Slurp(dir + "/set.dat"), "0110\r\n");
+  EXPECT_EQ(ModeOf(dir + "/set.dat") & 07777, 0644u);
+}
+
+TEST(TextFiles, ReplacingWriteNeverWritesThroughANamePlantedBesideTheFile) {
+  // Links of the names a temporary file might be given, pointing at a file
+  // the user may write, must neither be written through nor stop the write.
+  std::string dir = TempDir();
+  std::string victim = dir + "/victim";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  for (const char* planted : {"set.dat.new", "set.dat.tmp", "set.dat~", ".set.dat"})
+    ASSERT_EQ(::symlink(victim.c_str(), (dir + "/" + planted).c_str()), 0);
+  ASSERT_EQ(Replace(dir + "/set.dat", "0110"), 0);
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_EQ(Slurp(dir + "/set.dat"), "0110\r\n");
+  EXPECT_TRUE(S_ISREG(ModeOf(dir + "/set.dat")));
+  EXPECT_EQ(Names(dir).size(), 6u);  // the planted names, the victim and set.dat
+}
+
+TEST(TextFiles, ReplacingWriteLeavesAReadOnlyFileAlone) {
+  // A parent's way to lock the settings; the superuser respects it too.
+  std::string dir = TempDir();
+  std::string name = dir + "/set.dat";
+  std::ofstream(name, std::ios::binary) << "1111\r\n";
+  ::chmod(name.c_str(), 0444);
+  TextFile f;
+  EXPECT_EQ(CreateTextReplacing(f, name), files::kAccessDenied);
+  EXPECT_EQ(WriteLine(f, "0000"), files::kFileNotOpen);
+  EXPECT_EQ(CloseText(f), files::kFileNotOpen);
+  EXPECT_EQ(Slurp(name), "1111\r\n");
+  EXPECT_EQ(ModeOf(name) & 07777, 0444u);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"set.dat"});
 }
 
 TEST(TextFiles, ReplacingWriteInAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
@@ -83,24 +150,108 @@ TEST(TextFiles, ReplacingWriteInAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
   std::string name = dir + "/set.dat";
   std::ofstream(name, std::ios::binary) << "1111\r\n";
   ::chmod(dir.c_str(), 0555);
-  TextFile f;
-  EXPECT_EQ(CreateTextReplacing(f, name), files::kAccessDenied);
-  EXPECT_EQ(WriteLine(f, "0000"), files::kFileNotOpen);
-  EXPECT_EQ(CloseText(f), files::kFileNotOpen);
+  EXPECT_EQ(Replace(name, "0000"), files::kAccessDenied);
   ::chmod(dir.c_str(), 0755);
   EXPECT_EQ(Slurp(name), "1111\r\n");
 }
 
-TEST(TextFiles, ReplacingWriteThatCannotMakeItsNewFileKeepsTheOldOne) {
-  // Works for root too, which directory permissions do not stop.
+TEST(TextFiles, ReplacingWriteThroughALinkReplacesWhatItPointsAt) {
+  std::string dir = TempDir();
+  ASSERT_EQ(::mkdir((dir + "/keep").c_str(), 0755), 0);
+  std::string target = dir + "/keep/settings";
+  std::ofstream(target, std::ios::binary) << "1111\r\n";
+  ASSERT_EQ(::symlink("keep/settings", (dir + "/set.dat").c_str()), 0);
+  ASSERT_EQ(Replace(dir + "/set.dat", "0101"), 0);
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir + "/set.dat")));
+  EXPECT_EQ(Slurp(target), "0101\r\n");
+  EXPECT_EQ(Names(dir + "/keep"), std::vector<std::string>{"settings"});
+
+  // A link to nothing makes no file at its far end; a link to a device or a
+  // folder is not written either.
+  for (const char* to : {"keep/none", "/dev/null", "keep"}) {
+    SCOPED_TRACE(to);
+    std::string name = dir + "/other.dat";
+    ::unlink(name.c_str());
+    ASSERT_EQ(::symlink(to, name.c_str()), 0);
+    EXPECT_NE(Replace(name, "0101"), 0);
+    EXPECT_TRUE(S_ISLNK(ModeOf(name)));
+  }
+  EXPECT_EQ(Names(dir + "/keep"), std::vector<std::string>{"settings"});
+}
+
+TEST(TextFiles, ReplacingWriteDoesNotFollowAStrangersLink) {
+  // In a shared folder someone else's link could point at any file of ours.
+  if (::geteuid() != 0) GTEST_SKIP() << "making a link of another user needs the superuser";
+  std::string dir = TempDir();
+  std::string victim = dir + "/victim";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  std::string name = dir + "/set.dat";
+  ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+  ASSERT_EQ(::lchown(name.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(Replace(name, "0110"), files::kAccessDenied);
+  EXPECT_EQ(Slurp(victim), "precious");
+  // The folder's owner's links are trusted, as the kernel trusts them.
+  ASSERT_EQ(::chown(dir.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(Replace(name, "0110"), 0);
+  EXPECT_EQ(Slurp(victim), "0110\r\n");
+}
+
+TEST(SpecialFiles, AnythingButARegularFileIsRefusedAtOnce) {
+  // A FIFO would block the open for ever, /dev/zero a line read.
+  ::alarm(20);
+  std::string dir = TempDir();
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (dir + "/zero").c_str()), 0);
+  ASSERT_EQ(::symlink("fifo", (dir + "/to-fifo").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir + "/folder").c_str(), 0755), 0);
+  for (const char* name : {"fifo", "zero", "to-fifo", "folder"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    TextFile t;
+    EXPECT_EQ(OpenTextRead(t, path), files::kAccessDenied);
+    EXPECT_EQ(t.handle, nullptr);
+    ByteFile b;
+    EXPECT_EQ(OpenBytes(b, path), files::kAccessDenied);
+    EXPECT_EQ(b.handle, nullptr);
+    uint16_t handle = 9, error = 0;
+    EXPECT_FALSE(DosOpen(path, 0, handle, error));
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(error, files::kAccessDenied);
+    int16_t result = 0;
+    EXPECT_EQ(files::OpenRegular(path, O_RDONLY, result), -1);
+    EXPECT_EQ(result, files::kAccessDenied);
+    // Nor is such a file replaced by a write.
+    EXPECT_EQ(Replace(path, "0110"), files::kAccessDenied);
+  }
+  EXPECT_TRUE(S_ISFIFO(ModeOf(dir + "/fifo")));
+  // A regular file opened this way reads as usual, without O_NONBLOCK.
+  std::ofstream(dir + "/plain", std::ios::binary) << "1011\r\n";
+  int16_t result = 9;
+  int fd = files::OpenRegular(dir + "/plain", O_RDONLY, result);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  ::close(fd);
+  ::alarm(0);
+}
+
+TEST(TextFiles, AHugeLineIsNotScannedToItsEnd) {
+  // 64 GiB without a line end, made sparse: scanning it through would take
+  // minutes.
+  ::alarm(20);
   std::string dir = TempDir();
   std::string name = dir + "/set.dat";
-  std::ofstream(name, std::ios::binary) << "1111\r\n";
-  ASSERT_EQ(::mkdir((name + ".new").c_str(), 0755), 0);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  if (::ftruncate(fd, off_t{64} << 30) != 0) GTEST_SKIP() << "no sparse files here";
+  ::close(fd);
   TextFile f;
-  EXPECT_NE(CreateTextReplacing(f, name), 0);
-  EXPECT_NE(CloseText(f), 0);
-  EXPECT_EQ(Slurp(name), "1111\r\n");
+  ASSERT_EQ(OpenTextRead(f, name), 0);
+  std::string line;
+  EXPECT_EQ(ReadLine(f, line), 0);
+  EXPECT_EQ(line, std::string(255, '\0'));
+  EXPECT_EQ(CloseText(f), 0);
+  ::alarm(0);
 }
 
 TEST(ByteFiles, SizeAndShortReadsAreReported) {

@@ -1,0 +1,81 @@
+// Failures around the run itself: what cannot start ends with code 2 before
+// anything runs, what fails on the way ends with code 3, each with a message;
+// special files among the data do not hang the program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const std::string kToMenu = "key SPACE\nkey 2\nwait 1000\n";
+
+TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
+  const std::string dir = e2e::MakeTempDir();
+  e2e::WriteFile(dir + "/plain", "x");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string script;
+    int exit_code;
+    const char* message;  // a part of the one stderr line
+  } cases[] = {
+      {"a folder as the script", {"--script", dir}, "", 2, "cannot read the script"},
+      {"a FIFO as the script", {"--script", dir + "/fifo"}, "", 2, "cannot read the script"},
+      {"an endless script line", {}, std::string(100000, 'x'), 2, "script line 1: longer than"},
+      {"a file as the data folder", {"--data-dir", dir + "/plain"}, "", 2, "not a folder"},
+      {"no data folder", {"--data-dir", dir + "/none"}, "", 2, "not a folder"},
+      {"an empty data folder name", {"--data-dir="}, "", 2, "--data-dir needs a value"},
+      {"a card line left out", {"--card", "220:"}, "", 2, "--card wants"},
+      {"a card port with a sign", {"--card", "+220"}, "", 2, "--card wants"},
+      {"a full disk under the trace", {"--trace", "/dev/full"}, kToMenu, 3, "trace file"},
+      {"a full disk under the sound", {"--audio-out", "/dev/full"}, kToMenu, 3, "audio file"},
+      {"a shot nowhere", {}, kToMenu + "shot " + dir + "/none/s.png\n", 3, "cannot write"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Options o;
+    o.args = c.args;
+    e2e::Run run = e2e::RunQez(c.script, o);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.err.rfind("qez: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    // Code 2: nothing has run; code 3: the run went to its end.
+    if (c.exit_code == 2) EXPECT_EQ(run.First("start"), nullptr);
+    if (c.exit_code == 3 && c.args.empty()) EXPECT_EQ(run.trace.back().event, "exit 3");
+  }
+  // A shot that can be written leaves the code 0, as before.
+  e2e::Run ok = e2e::RunQez(kToMenu + "shot s.png\n");
+  EXPECT_EQ(ok.exit_code, 0);
+  EXPECT_EQ(ok.err, "");
+}
+
+TEST(RunFailures, ASpecialFileAmongTheDataIsAPictureThatCannotBeRead) {
+  // A FIFO under a picture's name blocked the program before its first frame.
+  const std::string data = e2e::MakeTempDir();
+  for (const auto& e : std::filesystem::directory_iterator(QEZ_RUNTIME_DATA_DIR))
+    std::filesystem::create_symlink(e.path(), data + "/" + e.path().filename().string());
+  std::filesystem::remove(data + "/pict47.grc");
+  ASSERT_EQ(::mkfifo((data + "/pict47.grc").c_str(), 0644), 0);
+  e2e::Options o;
+  o.args = {"--data-dir", data};
+  // The title's "error rdpic" and its detailed error screen, then the menu's
+  // "error rdpic", each wait for a key.
+  e2e::Run run = e2e::RunQez(
+      "key x\nwait 2000\nkey x\nwait 2000\nkey SPACE\nwait 100\nkey 2\nwait 2000\n"
+      "key x\nwait 2000\nkey ESC\nwait 100\n",
+      o);
+  EXPECT_EQ(run.exit_code, 0);
+  // On the title and on the menu: an I/O error, access denied.
+  std::vector<std::string> loads;
+  for (const e2e::TraceLine& t : run.Events("picture load 47 ")) loads.push_back(t.event);
+  EXPECT_EQ(loads, std::vector<std::string>(2, "picture load 47 4 5"));
+}
+
+}  // namespace
