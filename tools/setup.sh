@@ -37,13 +37,17 @@ qez_install_packages() {
     "${missing[@]}"
 }
 
+# Parallel jobs for builds and ctest: $QEZ_JOBS, else every processor.
 qez_jobs() {
-  local n
-  n=$(nproc 2>/dev/null || echo 2)
+  local n=${QEZ_JOBS:-}
+  [ -n "$n" ] || n=$(nproc 2>/dev/null || echo 2)
   echo "$n"
 }
 
-# qez_build DIR [--target T] [cmake arguments...]
+# qez_build DIR [--target T] [cmake arguments...]: configures (quietly; CMake's
+# warnings still show) and builds DIR, a folder of QEZ_ROOT. Each caller keeps
+# to its own folders: a folder configured with other compilers would be
+# reconfigured and rebuilt from scratch.
 qez_build() {
   local dir=$1
   shift
