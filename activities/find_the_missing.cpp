@@ -1,4 +1,223 @@
-// Until this activity is written, it returns to the menu at once.
-#include "activities/activities.h"
+#include "activities/find_the_missing.h"
 
-void FindTheMissing() {}
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "activities/activities.h"
+#include "activities/answer.h"
+#include "data/texts.h"
+#include "pictures/picture_draw.h"
+#include "pictures/picture_store.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/pacing.h"
+#include "platform/timing.h"
+#include "shell/question_state.h"
+#include "shell/screen.h"
+#include "shell/shell_state.h"
+#include "sound/tune_player.h"
+
+namespace find_the_missing {
+
+Point GridCorner(int place) {
+  const int row = (place - 1) / 4 + 1;
+  const int column = (place - 1) % 4 + 1;
+  return {650 - 160 * column, (row - 1) * kRowHeight + 1};
+}
+
+Point RingCentre(int place, int16_t picture) {
+  const Point corner = GridCorner(place);
+  return {corner.x + 28 + (picture == 2 ? 30 : 0), corner.y + 16};
+}
+
+void HideTargets(int16_t lower_picture[kGridCount + 1]) {
+  for (int n = 0; n < 3; ++n) {
+    int j = RandomBelow(kGridCount) + 1;
+    // At most two places are hidden already, so the second row always has a
+    // free one and this ends.
+    while (lower_picture[j] == kHiddenTarget) j = RandomBelow(kGridCount - 4) + 5;
+    lower_picture[j] = kHiddenTarget;
+  }
+}
+
+int MoveCursor(int cursor, uint8_t key) {
+  switch (key) {
+    case ScanRight:  // against the numbering, which runs right to left
+      return cursor > 1 ? cursor - 1 : cursor;
+    case ScanLeft:
+      return cursor < kGridCount ? cursor + 1 : cursor;
+    case ScanUp:
+      return cursor > 4 ? cursor - 4 : cursor;
+    case ScanDown:
+      return cursor < kGridCount - 3 ? cursor + 4 : cursor;
+    default:
+      return cursor;
+  }
+}
+
+}  // namespace find_the_missing
+
+namespace {
+
+using namespace find_the_missing;
+
+struct MissingGame {
+  int16_t GridPicture[kGridCount + 1] = {};  // [1..8], the upper grid
+  // [1..8]: the upper grid's pictures, kHiddenTarget where one is still to be
+  // found, kPlaceTried where Enter has been pressed.
+  int16_t LowerPicture[kGridCount + 1] = {};
+  int TargetsLeft = 0;
+  int GridCursor = 1;
+  Point RingAt{};
+  std::vector<uint8_t> CursorSave;  // the 13 x 13 pixels under the ring
+};
+MissingGame Game;
+
+constexpr int kRingRadius = 6;
+
+// One key; the scan code of an extended key is taken with it, so that it
+// cannot move the cursor of the game that follows.
+uint8_t ReadOneKey() {
+  const uint8_t key = ReadKeyCode();
+  if (key == 0 && KeyWaiting()) ReadKeyCode();
+  return key;
+}
+
+void ShowInstructions() {
+  static constexpr const std::string_view* kLines[6] = {
+      &texts::FindHow1, &texts::FindHow2, &texts::FindHow3,
+      &texts::FindHow4, &texts::FindHow5, &texts::FindHow6,
+  };
+  ClearScreen();
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  SetColor(LightRed);
+  OutTextXY(100, 10, texts::FindTitle);
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  SetColor(LightMagenta);
+  for (int j = 0; j <= 5; ++j) OutTextXY(30, 100 + 40 * j, *kLines[j]);
+  SetColor(Yellow);
+  OutTextXY(30, 380, texts::FindPrompt);
+}
+
+void DrawGridPicture(int16_t number, int x, int y) {
+  Pictures.PictureNumber = number;
+  AcquirePicture();
+  DrawPicture(Pictures.CurrentPicture, static_cast<int16_t>(x), static_cast<int16_t>(y), 4, 10, 1,
+              0);
+  ReleasePicture();
+}
+
+void SetUpGame() {
+  ClearScreen();
+  ReseedRandom();
+  for (int i = 1; i <= kGridCount; ++i)
+    Game.GridPicture[i] = static_cast<int16_t>(RandomBelow(45) + 1);
+  for (int i = 1; i <= kGridCount; ++i) {
+    Game.LowerPicture[i] = Game.GridPicture[i];
+    const Point at = GridCorner(i);
+    DrawGridPicture(Game.GridPicture[i], at.x, at.y);
+  }
+  SetColor(LightRed);
+  for (int y = 226; y <= 229; ++y) Line(0, y, GetMaxX(), y);
+  ReseedRandom();
+  HideTargets(Game.LowerPicture);
+  Game.TargetsLeft = 3;
+  for (int i = 1; i <= kGridCount; ++i) {
+    if (Game.LowerPicture[i] == kHiddenTarget) continue;
+    const Point at = GridCorner(i);
+    DrawGridPicture(Game.LowerPicture[i], at.x, at.y + kLowerGridDy);
+  }
+}
+
+void SaveUnderRing() {
+  Game.RingAt = RingCentre(Game.GridCursor, Game.GridPicture[Game.GridCursor]);
+  const int x = Game.RingAt.x, y = Game.RingAt.y;
+  Game.CursorSave.assign(
+      ImageSize(x - kRingRadius, y - kRingRadius, x + kRingRadius, y + kRingRadius), 0);
+  GetImage(x - kRingRadius, y - kRingRadius, x + kRingRadius, y + kRingRadius,
+           Game.CursorSave.data());
+}
+
+void EraseRing() {
+  PutImage(Game.RingAt.x - kRingRadius, Game.RingAt.y - kRingRadius, Game.CursorSave.data(),
+           CopyPut);
+}
+
+void DrawRing(uint16_t colour) {
+  SetColor(colour);
+  for (int radius = kRingRadius; radius >= 4; --radius)
+    Circle(Game.RingAt.x, Game.RingAt.y, radius);
+}
+
+// The ring used to blink as fast as it could be drawn; each colour now stays
+// for a display frame, or it would never be seen.
+void BlinkRing() {
+  pacing::PaceBegin();
+  while (!KeyWaiting()) {
+    DrawRing(Yellow);
+    pacing::PaceStep(pacing::kFrameUs);
+    if (KeyWaiting()) break;
+    DrawRing(Blue);
+    pacing::PaceStep(pacing::kFrameUs);
+    DrawRing(LightBlue);
+    pacing::PaceStep(pacing::kFrameUs);
+  }
+}
+
+void ShowCounter() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(Yellow);
+  SetFillStyle(SolidFill, Blue);
+  Bar(265, 215, 475, 235);
+  OutTextXY(270, 220, IntToText(Game.TargetsLeft) + std::string(texts::FindCounter));
+}
+
+void PressOnPlace() {
+  if (Game.LowerPicture[Game.GridCursor] == kHiddenTarget) {
+    RewardAnimation();
+    --Game.TargetsLeft;
+  }
+  Game.LowerPicture[Game.GridCursor] = kPlaceTried;  // a place counts once
+  ShowCounter();
+}
+
+void ShowCompletion() {
+  HappyFace();
+  SetColor(LightRed);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  OutTextXY(1, GetMaxY() - 20, texts::FindClosing);
+  PlayTitleTune(SoundOn());
+}
+
+// Until all three are found or ESC is pressed; the ring is left standing on ESC.
+void SearchForTargets() {
+  Game.GridCursor = 1;
+  while (Game.TargetsLeft > 0) {
+    SaveUnderRing();
+    BlinkRing();
+    uint8_t key = ReadKeyCode();
+    if (key == KeyEsc) return;
+    if (key == 0) key = ReadKeyCode();
+    if (key == KeyEnter)
+      PressOnPlace();
+    else
+      Game.GridCursor = MoveCursor(Game.GridCursor, key);
+    EraseRing();
+  }
+  ShowCompletion();
+}
+
+}  // namespace
+
+void FindTheMissing() {
+  Question.NextKey = '1';
+  ShowInstructions();
+  ReadOneKey();
+  ClearScreen();
+  while (Question.NextKey != KeyEsc) {
+    SetUpGame();
+    SearchForTargets();
+    Question.NextKey = static_cast<char>(ReadOneKey());
+  }
+}
