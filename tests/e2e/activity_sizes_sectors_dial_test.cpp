@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graph.h"
@@ -245,6 +246,30 @@ int HandHour(const e2e::Screen& s, int p) {
   return hour <= 0 ? hour + 12 : hour;
 }
 
+// Twice the centre of place p's light-red dial case, from its extent along the
+// row and the column of the hand's centre.
+std::pair<int, int> DialCentreTwice(const e2e::Screen& s, int p) {
+  const int cx = 120 * p - 38, cy = 215;
+  int left = cx, right = cx, top = cy, bottom = cy;
+  for (int d = 1; d <= 45; ++d) {
+    if (s.At(cx - d, cy) == LightRed) left = cx - d;
+    if (s.At(cx + d, cy) == LightRed) right = cx + d;
+    if (s.At(cx, cy - d) == LightRed) top = cy - d;
+    if (s.At(cx, cy + d) == LightRed) bottom = cy + d;
+  }
+  return {left + right, top + bottom};
+}
+
+// Twice the distance from (x2/2, y2/2) to the nearest pixel of place p's hand.
+double HandDistanceTwice(const e2e::Screen& s, int p, int x2, int y2) {
+  double nearest = 1e9;
+  const int cx = 120 * p - 38, cy = 215;
+  for (int y = cy - 25; y <= cy + 25; ++y)
+    for (int x = cx - 25; x <= cx + 25; ++x)
+      if (s.At(x, y) == Blue) nearest = std::min(nearest, std::hypot(2 * x - x2, 2 * y - y2));
+  return nearest;
+}
+
 // The box's number as the graphics layer draws an hour there.
 std::vector<uint8_t> HourDrawn(int hour) {
   int16_t driver = 0, mode = 0;
@@ -283,6 +308,11 @@ TEST(ReadingTheDial, FourDifferentHoursAndTheBoxShowsTheRightDialsHour) {
         hours[p] = HandHour(s, p);
         ASSERT_GE(hours[p], 1) << "place " << p;
         hours_seen[hours[p]] = true;
+        // The dial stands where the hand expects it, and the hand starts at its centre.
+        const auto [x2, y2] = DialCentreTwice(s, p);
+        EXPECT_LE(std::abs(x2 - 2 * (120 * p - 38)), 1) << "place " << p;
+        EXPECT_LE(std::abs(y2 - 2 * 215), 1) << "place " << p;
+        EXPECT_LE(HandDistanceTwice(s, p, x2, y2), 2) << "place " << p;
         for (int q = 1; q < p; ++q) EXPECT_NE(hours[q], hours[p]) << "places " << q << ", " << p;
       }
       EXPECT_EQ(s.Count(500, 270, 639, 420, LightMagenta), 140 * 151 - 121 * 131);
