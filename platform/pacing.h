@@ -10,8 +10,10 @@
 //    wait, exactly as WaitMs does: the screen is presented (at most once a
 //    display frame), input is taken in, the virtual clock advances headless,
 //    and sound changes made between two passes are stamped at their own moment.
-//  - Below a whole millisecond the cost is carried over to the next step, so
-//    many short steps add up to their true sum; PaceBegin drops what is left.
+//  - The steps are paced against the clock from PaceBegin: the loop lasts
+//    what its steps add up to, to the millisecond. Costs below a millisecond
+//    add up across steps, and a wait that ended late is made up by the next
+//    steps, which then do not wait.
 //  - Nothing else is slowed: the service does nothing unless it is called.
 // Called from the main flow only.
 #pragma once
@@ -20,7 +22,7 @@
 
 namespace pacing {
 
-// Forgets any carried-over cost: call before the first step of a paced loop.
+// Starts the clock of a paced loop: call before its first step.
 void PaceBegin();
 // One step of a paced loop has been drawn; it would have taken `cost_us`.
 void PaceStep(uint32_t cost_us);
