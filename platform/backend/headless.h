@@ -1,5 +1,6 @@
 // The headless harness: a script of input against a virtual clock, screenshots
-// and no waiting for real time. See DESIGN.md, "Headless harness contract".
+// and no waiting for real time. The contract the tests rely on (commands, key
+// names, trace events, screenshots, exit codes) is docs/design.md, section 5.
 #pragma once
 
 #include <string>
