@@ -206,8 +206,9 @@ TEST(FindTheMissing, InstructionsThenTwoGridsWithThreePlacesEmptyBelow) {
       const Point ring = g.Ring(1);
       for (int y = c.y; y < c.y + 100; ++y)
         for (int x = c.x; x < c.x + 160; ++x)
-          if (std::abs(x - ring.x) > 6 || std::abs(y - ring.y) > 6)
+          if (std::abs(x - ring.x) > 6 || std::abs(y - ring.y) > 6) {
             ASSERT_EQ(game.At(x, y + 230), game.At(x, y)) << x << ", " << y;
+          }
     }
     EXPECT_EQ(empty, 3);
     EXPECT_EQ(g.lower, shown_below) << "one load for every place shown below";
@@ -308,9 +309,12 @@ TEST(FindTheMissing, FindingAllThreeThenANewGame) {
       SCOPED_TRACE(press.shot);
       EXPECT_TRUE(CounterShows(Shot(run, press.shot), press.counter));
       EXPECT_EQ(AfterEnter(run, n, "picture load ").size(), press.reward_pictures);
-      if (press.reward_pictures == 0) EXPECT_TRUE(AfterEnter(run, n, "tone ").empty());
-      if (press.reward_pictures == 0) continue;
-      EXPECT_GT(AfterEnter(run, n, "tone ").size(), 20u);
+      const size_t tones = AfterEnter(run, n, "tone ").size();
+      if (press.reward_pictures == 0) {
+        EXPECT_EQ(tones, 0u);
+      } else {
+        EXPECT_GT(tones, 20u);
+      }
     }
 
     // Completion: the face's last tone, the closing line, the title tune.
