@@ -28,7 +28,7 @@ platform/devices      platform
 platform/backend      platform
 tools                 shell pictures sound data platform
 tests                 shell activities pictures sound data platform platform/devices platform/backend tools
-fuzz                  pictures sound platform platform/backend tools tests
+fuzz                  shell pictures sound platform platform/backend tools tests
 bench                 pictures sound platform platform/devices platform/backend
 '
 
@@ -70,7 +70,9 @@ while IFS=: read -r file line include; do
   if [ -z "$to" ]; then
     fail "$file:$line: \"$include\" is in no folder of the layering table"
   elif [[ ${allowed[$from]} != *" $to "* ]]; then
-    fail "$file:$line: $from/ may not include $to/ (\"$include\")"
+    hint=''
+    [ "$from" = data ] && hint=' (data/ holds data; a program that builds data belongs in tools/)'
+    fail "$file:$line: $from/ may not include $to/ (\"$include\")$hint"
   elif [ "$from" = platform ] && [[ $file == *.h ]] && [ "$to" != platform ]; then
     fail "$file:$line: a platform header may not include $to/ (\"$include\")"
   fi
