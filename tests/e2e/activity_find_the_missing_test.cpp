@@ -70,7 +70,7 @@ std::vector<int> LoadsAfter(const e2e::Run& run, int from) {
   return numbers;
 }
 
-// The lower cell of a place, compared with its upper cell: true when all black.
+// True when the lower grid shows nothing at a place.
 bool LowerCellEmpty(const e2e::Screen& s, int place) {
   const Point c = Corner(place);
   return s.Count(c.x, c.y + 230, c.x + 159, c.y + 329, kBlack) == 160 * 100;
