@@ -77,7 +77,8 @@ Clock::time_point start_time = Clock::now();
 
 // ---- presenting ----
 
-void Upload(bool whole_frame) {
+// Copies the rows that differ from what the texture holds; false when none did.
+bool Upload(bool whole_frame) {
   const uint8_t* fb = Framebuffer();
   int first = 0, last = kScreenHeight - 1;
   if (!whole_frame && win.shown_valid) {
@@ -88,11 +89,11 @@ void Upload(bool whole_frame) {
     while (first <= last && same_row(first)) ++first;
     while (last >= first && same_row(last)) --last;
   }
-  if (first > last) return;
+  if (first > last) return false;
   SDL_Rect rows{0, first, kScreenWidth, last - first + 1};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return;
+  if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return false;
   for (int y = first; y <= last; ++y) {
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (y - first) * pitch);
     sdl_pixels::ToArgb(fb + y * kScreenWidth, kScreenWidth, out);
@@ -101,13 +102,13 @@ void Upload(bool whole_frame) {
   std::memcpy(win.shown.data() + first * kScreenWidth, fb + first * kScreenWidth,
               static_cast<size_t>(last - first + 1) * kScreenWidth);
   win.shown_valid = true;
+  return true;
 }
 
 // The framebuffer into the texture, the texture into the renderer; the black
 // bars around it are filled rather than the whole output cleared, which spares
 // a software renderer a pass over every pixel.
-void DrawFrame(bool whole_frame) {
-  Upload(whole_frame);
+void Compose() {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
   sdl_view::Rect r = sdl_view::ScreenRect(out_w, out_h);
@@ -123,10 +124,22 @@ void DrawFrame(bool whole_frame) {
   SDL_RenderFlush(win.renderer);
 }
 
+void DrawFrame(bool whole_frame) {
+  Upload(whole_frame);
+  Compose();
+}
+
+// A framebuffer drawn anew with the pixels the window already shows (a blink
+// that is back at the colour of the last frame) costs no present: under a
+// software renderer each present is a pass over the whole window.
 void Present(bool whole_frame) {
   Clock::time_point begun = Clock::now();
   uint64_t generation = FramebufferGeneration();
-  DrawFrame(whole_frame);
+  if (!Upload(whole_frame) && !whole_frame && !win.repaint) {
+    win.presented_generation = generation;
+    return;
+  }
+  Compose();
   SDL_RenderPresent(win.renderer);
   win.presented_generation = generation;
   win.repaint = false;
@@ -424,14 +437,18 @@ void Sleep(uint32_t ms) {
   RenderSilently();
 }
 
+// A poll right after a wait returns at once, and shows nothing either: what
+// the program draws between a wait and that poll (the other colour of a blink)
+// is drawn over before the next wait, which shows what the program rests on.
 void PollIdle() {
-  bool paced = win.polling;  // a poll right after a wait returns at once
+  bool paced = win.polling;
   win.polling = true;
   bool any = TakeEvents();
   RenderSilently();
+  if (!paced) return;
   Clock::time_point now = Clock::now();
   PresentIfDue(now, Clock::time_point::max());
-  if (any || !paced) return;
+  if (any) return;
   // Up to the next display frame (on a grid of frames from the start), or the
   // first event.
   Clock::duration since_start = now - start_time;
