@@ -1,0 +1,473 @@
+// The window backend in a web page. The browser build (tools/web) compiles
+// this file in place of sdl.cpp, behind the same entry (sdl_backend::Start), so
+// the program and the rest of the platform are the same as on the desktop.
+//
+// What differs in a page:
+//  - One thread. The program's waits give the page back to the browser
+//    (emscripten_sleep and the page-event wait below, through the build's
+//    ASYNCIFY); input, the audio device's callback and the storage run while
+//    the program is parked in a wait, never in the middle of its steps.
+//  - The screen is the page's canvas at 640x480 through SDL's window surface
+//    (a 2D canvas, readable by the page); the page's style scales it.
+//  - The browser lets sound start only after a key or a touch. Until then the
+//    audio engine is rendered from the main flow, as on a desktop without a
+//    sound device, and the device waits paused; once the page's audio runs,
+//    the device takes over the engine's clock.
+//  - set.dat lives in the browser's storage: the page mounts it as the current
+//    directory, and every new set.dat is stored from the next wait.
+#ifdef __EMSCRIPTEN__
+
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/backend/sdl.h"
+#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_view.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/options.h"
+#include "platform/palette.h"
+
+// Parks the program until the page sees a key, a pointer or a touch event, or
+// until timeout_ms have passed. The wake-up comes a task after the event, so
+// SDL's own handlers have queued it by then.
+EM_ASYNC_JS(void, WaitForPageEvent, (int timeout_ms), {
+  await new Promise(function(resolve) {
+    var kinds = [
+      'keydown', 'keyup', 'pointerdown', 'pointerup', 'pointermove', 'touchstart', 'touchmove',
+      'touchend', 'touchcancel'
+    ];
+    var timer = 0;
+    function done() {
+      clearTimeout(timer);
+      kinds.forEach(function(kind) { window.removeEventListener(kind, done, true); });
+      setTimeout(resolve, 0);
+    }
+    timer = setTimeout(done, timeout_ms);
+    kinds.forEach(function(kind) { window.addEventListener(kind, done, true); });
+  });
+});
+
+namespace sdl_backend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+
+// The page's audio runs on the main thread between the program's steps: a
+// larger buffer than the desktop's rides out a long stretch of drawing.
+constexpr int kAudioBufferFrames = 2048;
+// While the engine is rendered from the main flow, a wait for a key still
+// wakes this often so the tick handler and the trace keep time.
+constexpr int kSilentWakeMs = 50;
+// A wait for a key with the device running wakes this often all the same.
+constexpr int kIdleWakeMs = 1000;
+// Timers in a page wake late, by a few ms and by much more in a hidden tab.
+// What a wait overslept is taken off the next waits, up to this much, so a
+// run of short waits keeps its total length.
+constexpr auto kMaxCarriedLateness = milliseconds(50);
+constexpr auto kFrame = std::chrono::microseconds(16667);
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  std::array<uint32_t, 16> colours{};  // the palette in the surface's pixel format
+  uint64_t presented_generation = 0;
+  bool presented_once = false;
+  Clock::time_point last_present{};
+  Clock::duration lateness{};  // overslept by earlier waits, still to be taken off
+
+  bool cursor_visible = false;
+  bool polling = false;  // the last wait was a poll: the next one may give the page back
+
+  // The text of a key press arrives after its key-down event; a non-ASCII
+  // character is replaced by what that key gives on a US layout.
+  int last_scancode = 0;
+  sdl_keys::Modifiers last_modifiers;
+  bool fallback_used = true;
+
+  bool finger_down = false;
+  SDL_FingerID finger = 0;
+} win;
+
+struct SoundState {
+  SDL_AudioDeviceID device = 0;
+  int device_frames = 0;
+  bool running = false;  // the device renders the engine (the page's audio runs)
+} sound;
+
+// The set.dat last seen in a wait (none: all zero).
+struct SeenSettings {
+  ino_t inode = 0;
+  off_t size = 0;
+  time_t modified = 0;
+  bool operator==(const SeenSettings&) const = default;
+} seen;
+
+Clock::time_point start_time = Clock::now();
+
+// ---- presenting ----
+
+void Present() {
+  const uint8_t* fb = Framebuffer();
+  SDL_Surface* s = win.surface;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    const uint8_t* in = fb + y * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) out[x] = win.colours[in[x] & 15];
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  win.presented_generation = FramebufferGeneration();
+  SDL_UpdateWindowSurface(win.window);
+  win.presented_once = true;
+  win.last_present = Clock::now();
+}
+
+// Presents when the screen changed and a display frame has passed since the
+// last present. Returns when the next present is due (max when none is).
+Clock::time_point PresentIfDue(Clock::time_point now) {
+  if (win.presented_once && FramebufferGeneration() == win.presented_generation)
+    return Clock::time_point::max();
+  Clock::time_point due = win.last_present + kFrame;
+  if (!win.presented_once || now >= due) {
+    Present();
+    return Clock::time_point::max();
+  }
+  return due;
+}
+
+// ---- input ----
+
+sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
+  sdl_keys::Modifiers m;
+  m.shift = mod & KMOD_SHIFT;
+  m.ctrl = mod & KMOD_CTRL;
+  m.alt = mod & KMOD_ALT;
+  m.caps_lock = mod & KMOD_CAPS;
+  m.num_lock = mod & KMOD_NUM;
+  return m;
+}
+
+// The window's full-screen key is the browser's own in a page.
+void KeyDown(const SDL_KeyboardEvent& key) {
+  int scancode = key.keysym.scancode;
+  sdl_keys::Modifiers modifiers = ModifiersOf(key.keysym.mod);
+  win.last_scancode = scancode;
+  win.last_modifiers = modifiers;
+  win.fallback_used = false;
+  sdl_keys::KeyResult result = sdl_keys::MapKeyDown(scancode, modifiers);
+  if (result.action == sdl_keys::Action::kCode) keyboard::PushCode(result.code);
+  if (result.action == sdl_keys::Action::kExtended) keyboard::PushExtended(result.code);
+}
+
+void TextTyped(const char* text) {
+  std::string codes =
+      sdl_keys::TextCodes(text, win.last_scancode, win.last_modifiers, win.fallback_used);
+  for (char c : codes) keyboard::PushCode(static_cast<uint8_t>(c));
+}
+
+// SDL gives pointer positions in window units, already scaled from the
+// canvas's size on the page.
+void PointAt(double window_x, double window_y) {
+  int x = 0, y = 0;
+  sdl_view::WindowToScreen(window_x, window_y, kScreenWidth, kScreenHeight, kScreenWidth,
+                           kScreenHeight, x, y);
+  mouse_driver::PointerMoved(x, y);
+}
+
+void TouchAt(const SDL_TouchFingerEvent& touch) {
+  PointAt(touch.x * kScreenWidth, touch.y * kScreenHeight);
+}
+
+void MouseButton(const SDL_MouseButtonEvent& button, bool pressed) {
+  if (button.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
+  PointAt(button.x, button.y);
+  if (button.button == SDL_BUTTON_LEFT) mouse_driver::ButtonEvent(mouse_driver::kLeft, pressed);
+  if (button.button == SDL_BUTTON_RIGHT) mouse_driver::ButtonEvent(mouse_driver::kRight, pressed);
+}
+
+// One finger at a time is the left button; other fingers are ignored.
+void Finger(const SDL_TouchFingerEvent& touch) {
+  switch (touch.type) {
+    case SDL_FINGERDOWN:
+      if (win.finger_down) return;
+      win.finger_down = true;
+      win.finger = touch.fingerId;
+      TouchAt(touch);
+      mouse_driver::ButtonEvent(mouse_driver::kLeft, true);
+      break;
+    case SDL_FINGERMOTION:
+      if (win.finger_down && touch.fingerId == win.finger) TouchAt(touch);
+      break;
+    case SDL_FINGERUP:
+      if (!win.finger_down || touch.fingerId != win.finger) return;
+      win.finger_down = false;
+      TouchAt(touch);
+      mouse_driver::ButtonEvent(mouse_driver::kLeft, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      KeyDown(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      TextTyped(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) PointAt(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      MouseButton(e.button, true);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      MouseButton(e.button, false);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      Finger(e.tfinger);
+      break;
+    default:
+      break;
+  }
+}
+
+// Takes in every waiting event; true if there was one. The page's cursor
+// follows what the program wants.
+bool TakeEvents() {
+  SDL_Event e;
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    Handle(e);
+    any = true;
+  }
+  bool wanted = mouse_driver::CursorShown();
+  if (wanted != win.cursor_visible) {
+    win.cursor_visible = wanted;
+    SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
+  }
+  return any;
+}
+
+// ---- time, sound and storage ----
+
+uint64_t NowMs() {
+  return static_cast<uint64_t>(duration_cast<milliseconds>(Clock::now() - start_time).count());
+}
+
+int WholeMsUp(Clock::duration d) {
+  return static_cast<int>(
+      duration_cast<milliseconds>(d + milliseconds(1) - Clock::duration(1)).count());
+}
+
+void AudioCallback(void*, Uint8* stream, int bytes) {
+  audio::Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
+}
+
+bool PageAudioRuns() {
+  return EM_ASM_INT({
+    var sdl = Module['SDL2'];
+    return sdl && sdl.audioContext && sdl.audioContext.state == 'running' ? 1 : 0;
+  });
+}
+
+void OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = audio::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kAudioBufferFrames;
+  want.callback = AudioCallback;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to the page's rate, and the engine
+  // renders exactly this.
+  sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  sound.device_frames = have.samples;
+}
+
+// Hands the engine's clock to the device when the page's audio starts (after
+// the first key or touch) and back to the main flow if the page stops it. The
+// engine is first rendered up to now, so the device's samples and the main
+// flow's clock agree, as when the desktop opens its device.
+void FollowPageAudio() {
+  if (!sound.device) return;
+  bool runs = PageAudioRuns();
+  if (runs == sound.running) return;
+  if (runs) {
+    audio::RenderUntilMs(NowMs());
+    audio::SetClock(audio::Clock::kRealTime, sound.device_frames);
+    SDL_PauseAudioDevice(sound.device, 0);
+  } else {
+    SDL_PauseAudioDevice(sound.device, 1);
+    audio::SetClock(audio::Clock::kVirtual, 0);
+  }
+  sound.running = runs;
+}
+
+void RenderSilently() {
+  if (!sound.running) audio::RenderUntilMs(NowMs());
+}
+
+// set.dat is replaced whole by every write (a new file renamed over the old),
+// so a new one shows as a new file. The page stores it in one transaction of
+// the browser's database, which a closed tab either completes or drops.
+SeenSettings LookAtSettings() {
+  struct stat st;
+  if (::stat("set.dat", &st) != 0) return {};
+  return {st.st_ino, st.st_size, st.st_mtime};
+}
+
+void StoreSettingsIfNew() {
+  SeenSettings now = LookAtSettings();
+  if (now == seen) return;
+  seen = now;
+  EM_ASM({
+    if (Module['qezStoreSettings']) Module['qezStoreSettings']();
+  });
+}
+
+// What every pass of every wait does.
+void Upkeep() {
+  FollowPageAudio();
+  RenderSilently();
+  StoreSettingsIfNew();
+}
+
+// ---- the backend's operations ----
+
+void Sleep(uint32_t ms) {
+  win.polling = false;
+  Clock::duration length = milliseconds(ms);
+  Clock::duration taken_off = std::min(win.lateness, length);
+  win.lateness -= taken_off;
+  Clock::time_point deadline = Clock::now() + length - taken_off;
+  for (;;) {
+    TakeEvents();
+    Upkeep();
+    Clock::time_point now = Clock::now();
+    Clock::time_point next_present = PresentIfDue(now);
+    if (now >= deadline) {
+      win.lateness =
+          std::min(win.lateness + (now - deadline), Clock::duration(kMaxCarriedLateness));
+      break;
+    }
+    Clock::time_point wake = std::min(deadline, next_present);
+    emscripten_sleep(static_cast<unsigned>(std::max(0, WholeMsUp(wake - now))));
+  }
+}
+
+void PollIdle() {
+  bool paced = win.polling;  // a poll right after a wait returns at once
+  win.polling = true;
+  bool any = TakeEvents();
+  Upkeep();
+  Clock::time_point now = Clock::now();
+  PresentIfDue(now);
+  if (any || !paced) return;
+  // Up to the next display frame (on a grid of frames from the start), or the
+  // first event.
+  Clock::duration since_start = now - start_time;
+  Clock::time_point next_frame = start_time + (since_start / kFrame + 1) * kFrame;
+  WaitForPageEvent(std::max(1, WholeMsUp(next_frame - now)));
+  TakeEvents();
+  Upkeep();
+}
+
+void BlockForInput() {
+  win.polling = false;
+  for (;;) {
+    bool any = TakeEvents();
+    Upkeep();
+    Clock::time_point now = Clock::now();
+    Clock::time_point next_present = PresentIfDue(now);
+    if (any) return;
+    int timeout = sound.running ? kIdleWakeMs : kSilentWakeMs;
+    if (next_present != Clock::time_point::max())
+      timeout = std::min(timeout, std::max(1, WholeMsUp(next_present - now)));
+    WaitForPageEvent(timeout);
+  }
+}
+
+bool OpenWindow(std::string& error) {
+  // The backend gives the page back in its own waits; SDL need not add one
+  // to every present.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Not resizable and not high-density: the canvas keeps 640x480 pixels and
+  // the page's style alone decides how large it is shown.
+  win.window = SDL_CreateWindow("qez", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                kScreenWidth, kScreenHeight, 0);
+  if (win.window) win.surface = SDL_GetWindowSurface(win.window);
+  if (!win.surface || win.surface->format->BytesPerPixel != 4 || win.surface->w != kScreenWidth ||
+      win.surface->h != kScreenHeight) {
+    error = win.surface ? "the canvas is not a 640x480 32-bit surface" : SDL_GetError();
+    Close();
+    return false;
+  }
+  for (int c = 0; c < 16; ++c)
+    win.colours[c] = SDL_MapRGB(win.surface->format, (kPalette[c] >> 16) & 0xFF,
+                                (kPalette[c] >> 8) & 0xFF, kPalette[c] & 0xFF);
+  SDL_ShowCursor(SDL_DISABLE);
+  win.cursor_visible = false;
+  SDL_StartTextInput();
+  return true;
+}
+
+}  // namespace
+
+bool Start(const Options&) {
+  start_time = Clock::now();
+  // Emscripten's C library starts with every permission masked (umask 0777):
+  // a new set.dat would get none, and the page's file system enforces them,
+  // so it could be neither read back nor replaced. A desktop session's mask.
+  ::umask(022);
+  std::string error;
+  if (!OpenWindow(error)) {
+    std::fprintf(stderr, "qez: cannot draw on the page: %s\n", error.c_str());
+    return false;
+  }
+  OpenAudio();
+  seen = LookAtSettings();  // as the page loaded it from the browser's storage
+  backend::Install({Sleep, PollIdle, BlockForInput, NowMs, Close});
+  return true;
+}
+
+void Close() {
+  if (sound.device) {
+    SDL_CloseAudioDevice(sound.device);
+    sound.device = 0;
+  } else {
+    RenderSilently();
+  }
+  sound.running = false;
+  StoreSettingsIfNew();
+  if (win.window) SDL_DestroyWindow(win.window);
+  win.window = nullptr;
+  win.surface = nullptr;
+  SDL_Quit();
+}
+
+}  // namespace sdl_backend
+
+#endif  // __EMSCRIPTEN__

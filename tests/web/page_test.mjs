@@ -1,0 +1,357 @@
+// The browser build in headless Chromium, driven as a person would: real key
+// events and a real click. The canvas is compared with the headless harness's
+// shots of the same screens pixel for pixel; on activity 2 the answer marker
+// is found, then the light-red one after judging; the page's sound must run
+// after the first key, and a changed setting must survive a reload.
+//
+// Run by tests/web/run.sh, which sets:
+//   QEZ_SITE          the page's folder (index.html, qez.js, qez.wasm, qez.data)
+//   QEZ_SHOTS         the harness's shots: NAME.png
+//   QEZ_CHROMIUM      the browser's executable
+//   QEZ_NODE_MODULES  where playwright-core is installed
+// Exit code 0 when every check passed, 1 when one failed, 77 when the browser
+// cannot start (the test is then reported as skipped).
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const env = process.env;
+const site = path.resolve(env.QEZ_SITE);
+const shots = env.QEZ_SHOTS;
+const require = createRequire(path.join(env.QEZ_NODE_MODULES, 'node_modules', 'index.js'));
+const { chromium } = require('playwright-core');
+
+// The 16 standard colours; a canvas pixel that is none of them reads as 255.
+const PALETTE = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+const W = 640;
+const H = 480;
+const LIGHT_CYAN = 11;
+const LIGHT_RED = 12;
+
+// ---- the harness's shots: palette PNGs as png.cpp writes them ----
+
+function readShot(name) {
+  const data = fs.readFileSync(path.join(shots, `${name}.png`));
+  let width = 0, height = 0, depth = 0, type = 0, palette = null;
+  const idat = [];
+  for (let at = 8; at < data.length;) {
+    const length = data.readUInt32BE(at);
+    const kind = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      type = body[9];
+      if (body[12] !== 0) throw new Error(`${name}.png is interlaced`);
+    } else if (kind === 'PLTE') {
+      palette = body;
+    } else if (kind === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  if (type !== 3 || !palette || ![1, 2, 4, 8].includes(depth))
+    throw new Error(`${name}.png is not a palette image`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = Math.ceil((width * depth) / 8);
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i > 0 ? rows[y * stride + i - 1] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i > 0 && y > 0 ? rows[(y - 1) * stride + i - 1] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + i] = (line[i] + predicted) & 0xff;
+    }
+  }
+  const colours = new Uint8Array(width * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const bit = x * depth;
+      const entry = (rows[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+      const rgb = (palette[entry * 3] << 16) | (palette[entry * 3 + 1] << 8) | palette[entry * 3 + 2];
+      const k = PALETTE.indexOf(rgb);
+      colours[y * width + x] = k < 0 ? 255 : k;
+    }
+  }
+  if (width !== W || height !== H) throw new Error(`${name}.png is ${width}x${height}`);
+  return colours;
+}
+
+// ---- the page ----
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+};
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The canvas as colour numbers.
+async function canvasColours(page) {
+  const text = await page.evaluate((palette) => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const index = new Map(palette.map((rgb, k) => [rgb, k]));
+    let out = '';
+    for (let i = 0; i < data.length; i += 4) {
+      const k = index.get((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      out += k === undefined ? 'z' : k.toString(16);
+    }
+    return out;
+  }, PALETTE);
+  if (text.length !== W * H) throw new Error(`the canvas has ${text.length} pixels`);
+  return Uint8Array.from(text, (ch) => (ch === 'z' ? 255 : parseInt(ch, 16)));
+}
+
+function difference(got, want) {
+  let count = 0, first = -1;
+  for (let i = 0; i < got.length; ++i) {
+    if (got[i] !== want[i]) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  return { count, at: first < 0 ? '' : `first at (${first % W}, ${Math.floor(first / W)})` };
+}
+
+// Waits until the canvas shows `want` exactly; the last difference on time-out.
+async function waitForScreen(page, want, timeout_ms) {
+  const until = Date.now() + timeout_ms;
+  for (;;) {
+    const d = difference(await canvasColours(page), want);
+    if (d.count === 0 || Date.now() > until) return d;
+    await page.waitForTimeout(50);
+  }
+}
+
+// The answer markers of `colour`: runs of at least 90 pixels on rows 310..320
+// under the four answer places (x below 480), as [x0, x1] pairs.
+function markerRuns(colours, colour) {
+  const runs = [];
+  for (let x = 0; x < 480; ++x) {
+    let on = false;
+    for (let y = 310; y <= 320 && !on; ++y) on = colours[y * W + x] === colour;
+    if (on && runs.length && runs[runs.length - 1][1] === x - 1) runs[runs.length - 1][1] = x;
+    else if (on) runs.push([x, x]);
+  }
+  return runs.filter(([a, b]) => b - a >= 90);
+}
+
+async function waitForMarker(page, colour, timeout_ms) {
+  const until = Date.now() + timeout_ms;
+  for (;;) {
+    const runs = markerRuns(await canvasColours(page), colour);
+    if (runs.length || Date.now() > until) return runs;
+    await page.waitForTimeout(50);
+  }
+}
+
+const audioState = (page) =>
+  page.evaluate(() => window.Module?.SDL2?.audioContext?.state ?? 'none');
+
+// The main thread's busy share over `ms`, from the browser's own task clock.
+async function busyShare(page, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const task = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const t0 = await task();
+  const start = Date.now();
+  await page.waitForTimeout(ms);
+  const share = (await task() - t0) / ((Date.now() - start) / 1000);
+  await cdp.detach();
+  return share;
+}
+
+// A point of the 640x480 screen on the page (the canvas is scaled by CSS).
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return [box.x + ((x + 0.5) * box.width) / W, box.y + ((y + 0.5) * box.height) / H];
+}
+
+// ---- the checks ----
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`);
+}
+const screen = (name, d) => check(`${name} screen as the harness draws it`, d.count === 0,
+  d.count ? `${d.count} pixels differ, ${d.at}` : '');
+
+const want = {};
+for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept']) want[name] = readShot(name);
+
+const server = await serve();
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qez-web-profile-'));
+let context;
+try {
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: env.QEZ_CHROMIUM,
+    headless: true,
+    viewport: { width: 1000, height: 700 },
+    args: [
+      '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync',
+    ],
+  });
+} catch (error) {
+  console.log(`SKIP: the browser cannot start (${env.QEZ_CHROMIUM}): ${String(error.message).split('\n')[0]}`);
+  server.close();
+  process.exit(77);
+}
+
+const figures = {};
+try {
+  // Headless Chromium lets any page sound at once. A desktop browser's rule is
+  // put back: the page's audio stays suspended until the page has had a key
+  // or a touch, as SDL's audio expects it.
+  await context.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...options) {
+        super(...options);
+        super.suspend();
+      }
+      resume() {
+        if (navigator.userActivation.hasBeenActive) return super.resume();
+        return Promise.reject(new DOMException('no key or touch yet', 'NotAllowedError'));
+      }
+    };
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+
+  // First visit: no stored settings (mouse, voice and sound off).
+  const loadStart = Date.now();
+  await page.goto(url);
+  screen('title', await waitForScreen(page, want.title, 60000));
+  figures.load_to_title_ms = Date.now() - loadStart;
+  const before = await audioState(page);
+  const noteShown = await page.locator('#sound').isVisible();
+  check('before the first key the page audio waits and the page says so', before !== 'running' && noteShown,
+    `audio ${before}, note ${noteShown ? 'shown' : 'hidden'}`);
+  figures.cpu_title = await busyShare(page, 3000);
+
+  await page.keyboard.press('Space');
+  screen('choice', await waitForScreen(page, want.choice, 10000));
+  let state = await audioState(page);
+  for (let i = 0; i < 50 && state !== 'running'; ++i) {
+    await page.waitForTimeout(100);
+    state = await audioState(page);
+  }
+  check('the page audio runs after the first key', state === 'running', state);
+  await page.waitForTimeout(300);
+  check('the note about the sound is gone once it runs', !(await page.locator('#sound').isVisible()));
+  figures.cpu_choice = await busyShare(page, 3000);
+
+  await page.keyboard.press('2');
+  screen('menu', await waitForScreen(page, want.menu, 20000));
+  figures.cpu_menu = await busyShare(page, 3000);
+
+  // Activity 2: the marker under place 1, then ENTER judges it.
+  await page.keyboard.press('2');
+  let cyan = await waitForMarker(page, LIGHT_CYAN, 20000);
+  check('activity 2 shows the light-cyan marker under place 1', cyan.length === 1 && cyan[0][0] < 160,
+    JSON.stringify(cyan));
+  await page.keyboard.press('Enter');
+  let red = await waitForMarker(page, LIGHT_RED, 20000);
+  check('after ENTER the marker under the right place turns light red', red.length === 1,
+    JSON.stringify(red));
+  await page.keyboard.press('Escape');
+  screen('menu after the activity', await waitForScreen(page, want.menu, 30000));
+
+  // Settings: switch the mouse on and leave; the page stores set.dat.
+  await page.keyboard.press('0');
+  screen('settings', await waitForScreen(page, want.settings, 10000));
+  const storedBefore = await page.evaluate(() => window.Module.qezSettingsStored);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(200);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction((n) => window.Module.qezSettingsStored > n, storedBefore, { timeout: 10000 })
+    .catch(() => {});
+  check('leaving the settings stores set.dat in the browser',
+    (await page.evaluate(() => window.Module.qezSettingsStored)) > storedBefore);
+
+  // Second visit: the mouse setting is still on.
+  await page.reload();
+  screen('title after a reload', await waitForScreen(page, want.title, 60000));
+  await page.keyboard.press('Space');
+  await page.keyboard.press('2');
+  screen('menu after a reload', await waitForScreen(page, want.menu, 20000));
+  await page.keyboard.press('0');
+  screen('settings kept over a reload', await waitForScreen(page, want.settings_kept, 10000));
+  await page.keyboard.press('Escape');
+  screen('menu', await waitForScreen(page, want.menu, 30000));
+
+  // Activity 2 with the mouse: the pointer shows while the program waits
+  // for a click, and a real click on place 1 answers.
+  await page.keyboard.press('2');
+  const pointer = await page
+    .waitForFunction(() => getComputedStyle(document.getElementById('canvas')).cursor !== 'none',
+      null, { timeout: 20000 })
+    .then(() => true, () => false);
+  check('activity 2 with the mouse on shows the pointer', pointer);
+  const [x, y] = await pagePoint(page, 90, 250);
+  await page.mouse.click(x, y);
+  red = await waitForMarker(page, LIGHT_RED, 20000);
+  check('a click on place 1 is judged: the right place turns light red', red.length === 1, JSON.stringify(red));
+
+  check('no errors on the page', errors.length === 0, errors.join('; '));
+} catch (error) {
+  check('the page ran to the end', false, String(error.stack || error));
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+const percent = (v) => (v === undefined ? '?' : `${(v * 100).toFixed(1)}%`);
+const bytes = (name) => fs.statSync(path.join(site, name), { throwIfNoEntry: false })?.size ?? 0;
+console.log(`figures: page ${((bytes('qez.wasm') + bytes('qez.js') + bytes('qez.data')) / 1048576).toFixed(2)} MiB ` +
+  `(wasm ${(bytes('qez.wasm') / 1048576).toFixed(2)}, data ${(bytes('qez.data') / 1048576).toFixed(2)}), ` +
+  `load to title ${figures.load_to_title_ms ?? '?'} ms, main thread busy waiting for a key: ` +
+  `title (audio waiting) ${percent(figures.cpu_title)}, voice choice ${percent(figures.cpu_choice)}, ` +
+  `menu (title tune) ${percent(figures.cpu_menu)}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

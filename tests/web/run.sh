@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The browser build in headless Chromium (ctest label "web").
+#   tests/web/run.sh SOURCE_DIR BUILD_DIR QEZ_BINARY
+# Builds the page beside the desktop build (tools/web/build.sh: SDL2 and the
+# other libraries are built once and kept), installs playwright-core as
+# package-lock.json pins it, makes the headless harness's shots of the screens
+# the page is compared with, and runs page_test.mjs. Exit 77 (skipped) only
+# when no browser can be found or started.
+set -euo pipefail
+src=$1
+build=$2
+qez=$3
+
+site=$(bash "$src/tools/web/build.sh" "$build" | tail -n 1)
+
+node_dir=$build/web/node
+if ! cmp -s "$src/package-lock.json" "$node_dir/package-lock.json" ||
+  [ ! -d "$node_dir/node_modules/playwright-core" ]; then
+  rm -rf "$node_dir"
+  mkdir -p "$node_dir"
+  cp "$src/package.json" "$src/package-lock.json" "$node_dir/"
+  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# The harness's shots, each in a folder of its own with seed 1 like the golden
+# screens. settings_kept: the settings screen of a second run in the folder of
+# a first one that switched the first setting (the mouse) over and left, as
+# the page does before its reload.
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+harness() {
+  local folder=$1 script=$2
+  mkdir -p "$folder"
+  (cd "$folder" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" >/dev/null)
+}
+for name in title choice menu settings; do
+  sed -e "s|^shot .*|shot $shots/$name.png|" "$src/tests/golden/$name.script" >"$shots/$name.script"
+  harness "$shots/run-$name" "$shots/$name.script"
+done
+printf '%s\n' 'key SPACE' 'key 2' 'wait 1000' 'key 0' 'wait 100' 'key ENTER' 'wait 100' 'key ESC' \
+  'wait 1000' >"$shots/switch.script"
+harness "$shots/run-kept" "$shots/switch.script"
+sed -e "s|^shot .*|shot $shots/settings_kept.png|" "$src/tests/golden/settings.script" \
+  >"$shots/settings_kept.script"
+harness "$shots/run-kept" "$shots/settings_kept.script"
+
+chromium=${QEZ_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+if [ -z "$chromium" ]; then
+  echo "SKIP: no Chromium found (install Debian's chromium, or set QEZ_CHROMIUM)"
+  exit 77
+fi
+QEZ_SITE=$site QEZ_SHOTS=$shots QEZ_CHROMIUM=$chromium QEZ_NODE_MODULES=$node_dir \
+  node "$src/tests/web/page_test.mjs"
