@@ -115,13 +115,10 @@ inline void PlotPen(int64_t x, int64_t y, uint8_t colour, bool thick) {
   Plot(x, y + 1, colour);
 }
 
-// Division rounding down and up, for b > 0.
+// Division rounding down, for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-int64_t CeilDiv(int64_t a, int64_t b) {
-  return -FloorDiv(-a, b);
 }
 
 // One row of the fill, x0..x1 inclusive, clipped.
@@ -197,6 +194,25 @@ struct Reciprocals {
 };
 constexpr Reciprocals kReciprocals;
 
+// count >= 1 pixels of a row from at, in a few stores whatever the count: the
+// rows of a line are short, where a call to memset would cost more than the
+// pixels.
+inline void FillRow(uint8_t* at, int64_t count, uint8_t colour) {
+  const uint64_t colours = 0x0101010101010101 * colour;
+  if (count >= 8) {
+    for (; count > 8; count -= 8, at += 8) std::memcpy(at, &colours, 8);
+    std::memcpy(at + count - 8, &colours, 8);  // the last word overlaps the one before
+  } else if (count >= 4) {
+    std::memcpy(at, &colours, 4);
+    std::memcpy(at + count - 4, &colours, 4);
+  } else if (count >= 2) {
+    std::memcpy(at, &colours, 2);
+    std::memcpy(at + count - 2, &colours, 2);
+  } else {
+    *at = colour;
+  }
+}
+
 // The common case, a solid thin line wholly on the screen, without any test
 // per pixel. The minor offset of step i is the same floor((2*i*m + n) / (2*n))
 // as WalkLine's, found by multiplying with the divisor's reciprocal: on the
@@ -215,6 +231,29 @@ void SolidRun(uint8_t* p, int64_t n, int64_t m, uint8_t colour) {
   }
 }
 
+// A shallow line (at least four steps along x for each along y) as the rows
+// it is made of. By the same rule, the row at minor offset j begins at step
+// i = ceil((2*j - 1) * n / (2*m)): one product with the reciprocal of 2*m a
+// row, under the same bounds. Steeper lines gain nothing from it: their runs
+// are too short to pay for the branch that ends each.
+template <int64_t kMajorStep, int64_t kMinorStep>
+void ShallowRows(uint8_t* p, int64_t n, int64_t m, uint8_t colour) {
+  auto row = [&](uint8_t* at, int64_t begin, int64_t end) {
+    FillRow(kMajorStep > 0 ? at + begin : at - (end - 1), end - begin, colour);
+  };
+  if (m == 0) return row(p, 0, n + 1);
+  const uint64_t reciprocal = kReciprocals.of[2 * m];
+  const uint64_t two_m = static_cast<uint64_t>(2 * m), two_n = static_cast<uint64_t>(2 * n);
+  uint64_t numerator = static_cast<uint64_t>(n) + two_m - 1;  // (2j - 1) n + 2m - 1, j = 1
+  int64_t begin = 0;
+  for (int64_t j = 0; j < m; ++j, numerator += two_n, p += kMinorStep) {
+    const int64_t end = static_cast<int64_t>((numerator * reciprocal) >> 40);
+    row(p, begin, end);
+    begin = end;
+  }
+  row(p, begin, n + 1);
+}
+
 void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int64_t adx = std::abs(dx), ady = std::abs(dy);
@@ -225,6 +264,18 @@ void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
   }
   // Constant steps let the compiler turn each pixel's address into shifts.
   constexpr int64_t W = kWidth;
+  if (adx >= 4 * ady) {
+    switch ((dx < 0 ? 2 : 0) | (dy < 0 ? 1 : 0)) {
+      case 0:
+        return ShallowRows<1, W>(p, adx, ady, colour);
+      case 1:
+        return ShallowRows<1, -W>(p, adx, ady, colour);
+      case 2:
+        return ShallowRows<-1, W>(p, adx, ady, colour);
+      default:
+        return ShallowRows<-1, -W>(p, adx, ady, colour);
+    }
+  }
   switch ((adx >= ady ? 4 : 0) | (dx < 0 ? 2 : 0) | (dy < 0 ? 1 : 0)) {
     case 4:
       return SolidRun<1, W>(p, adx, ady, colour);
@@ -514,37 +565,70 @@ void ArcPoint(int64_t cx, int64_t cy, int64_t r, int degrees, int64_t& x, int64_
 
 // ---------------------------------------------------------------------------
 // Polygons: even-odd scanline fill sampling pixel centres, each crossing an
-// exact fraction so that the same polygon always fills the same pixels.
+// exact fraction so that the same polygon always fills the same pixels. The
+// edges are walked row by row: each keeps its crossing as a whole part and a
+// remainder, so a row costs no division and the crossings stay in order but
+// where edges cross.
 
-struct Crossing {
-  double key;
-  int64_t num, den;  // x = num / den, den > 0
+struct PolygonEdge {
+  int first, last;         // the rows it crosses (its lower end is not one of them)
+  int64_t den;             // its height, > 0
+  int64_t q, r;            // the crossing on the current row: q + r / den, 0 <= r < den
+  int64_t step_q, step_r;  // the change from one row to the next, the same way
 };
 
+bool CrossesBefore(const PolygonEdge& a, const PolygonEdge& b) {
+  return a.q != b.q ? a.q < b.q : a.r * b.den < b.r * a.den;
+}
+
 void FillPolygonArea(int n, const PointType* p) {
-  static Crossing crossings[kMaxPolyPoints];
-  int ymin = p[0].y, ymax = p[0].y;
-  for (int i = 1; i < n; ++i)
-    ymin = std::min<int>(ymin, p[i].y), ymax = std::max<int>(ymax, p[i].y);
-  const int top = std::max(ymin, 0), bottom = std::min(ymax, kHeight - 1);
-  for (int y = top; y <= bottom; ++y) {
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-      PointType a = p[i], b = p[i + 1 == n ? 0 : i + 1];
-      if (a.y == b.y) continue;
-      if (a.y > b.y) std::swap(a, b);
-      if (y < a.y || y >= b.y) continue;  // half-open: each vertex counted once
-      const int64_t den = b.y - a.y;
-      const int64_t num = int64_t{a.x} * den + int64_t{y - a.y} * (b.x - a.x);
-      crossings[count++] = {static_cast<double>(num) / static_cast<double>(den), num, den};
+  static PolygonEdge edges[kMaxPolyPoints];
+  static PolygonEdge* active[kMaxPolyPoints];
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    PointType a = p[i], b = p[i + 1 == n ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    // Rows a.y .. b.y - 1, half-open so that each vertex is counted once.
+    const int first = std::max<int>(a.y, 0), last = std::min<int>(b.y - 1, kHeight - 1);
+    if (first > last) continue;
+    PolygonEdge& e = edges[count++];
+    e.first = first;
+    e.last = last;
+    e.den = b.y - a.y;
+    const int64_t dx = b.x - a.x;
+    const int64_t num = int64_t{a.x} * e.den + int64_t{first - a.y} * dx;
+    e.q = FloorDiv(num, e.den);
+    e.r = num - e.q * e.den;
+    e.step_q = FloorDiv(dx, e.den);
+    e.step_r = dx - e.step_q * e.den;
+  }
+  if (count == 0) return;
+  std::sort(edges, edges + count,
+            [](const PolygonEdge& l, const PolygonEdge& r) { return l.first < r.first; });
+  int next = 0, live = 0;
+  for (int y = edges[0].first; y < kHeight && (next < count || live > 0); ++y) {
+    while (next < count && edges[next].first == y) active[live++] = &edges[next++];
+    // In order of their crossings: mostly in order already from the row above.
+    for (int i = 1; i < live; ++i)
+      for (int j = i; j > 0 && CrossesBefore(*active[j], *active[j - 1]); --j)
+        std::swap(active[j], active[j - 1]);
+    for (int i = 0; i + 1 < live; i += 2) {
+      const PolygonEdge& l = *active[i];
+      const PolygonEdge& r = *active[i + 1];
+      const int64_t x0 = l.q + (l.r != 0);  // the first centre at or right of the crossing
+      if (x0 <= r.q) FillSpan(y, x0, r.q);
     }
-    std::sort(crossings, crossings + count,
-              [](const Crossing& l, const Crossing& r) { return l.key < r.key; });
-    for (int i = 0; i + 1 < count; i += 2) {
-      const int64_t x0 = CeilDiv(crossings[i].num, crossings[i].den);
-      const int64_t x1 = FloorDiv(crossings[i + 1].num, crossings[i + 1].den);
-      if (x0 <= x1) FillSpan(y, x0, x1);
+    int kept = 0;
+    for (int i = 0; i < live; ++i) {
+      PolygonEdge* e = active[i];
+      if (e->last == y) continue;
+      e->q += e->step_q;
+      e->r += e->step_r;
+      if (e->r >= e->den) e->r -= e->den, ++e->q;
+      active[kept++] = e;
     }
+    live = kept;
   }
 }
 

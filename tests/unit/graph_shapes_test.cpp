@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "graph_screen.h"
@@ -502,6 +503,82 @@ TEST_F(GraphShapes, FillPolyWithFewOrManyPoints) {
   const PointType wild[] = {{-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
   FillPoly(4, wild);
   EXPECT_EQ(Count(Red), kScreenWidth * kScreenHeight);
+}
+
+// The even-odd rule row by row: every edge tested on every row, its crossing
+// an exact fraction, the crossings sorted, the centres between pairs filled.
+void ReferenceFillPoly(const std::vector<PointType>& p) {
+  const int n = static_cast<int>(p.size());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    std::vector<std::pair<long, long>> crossings;  // num / den
+    for (int i = 0; i < n; ++i) {
+      PointType a = p[i], b = p[(i + 1) % n];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;
+      const long den = b.y - a.y;
+      crossings.emplace_back(long{a.x} * den + long{y - a.y} * (b.x - a.x), den);
+    }
+    std::sort(crossings.begin(), crossings.end(), [](auto l, auto r) {
+      return static_cast<__int128>(l.first) * r.second < static_cast<__int128>(r.first) * l.second;
+    });
+    auto floor_div = [](long a, long b) { return a / b - (a % b != 0 && a < 0); };
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const long x0 = -floor_div(-crossings[i].first, crossings[i].second);
+      const long x1 = floor_div(crossings[i + 1].first, crossings[i + 1].second);
+      if (x0 <= x1)
+        Bar(static_cast<int>(std::max(x0, -1L)), y,
+            static_cast<int>(std::min(x1, long{kScreenWidth})), y);
+    }
+  }
+  for (int i = 0; i < n; ++i) Line(p[i].x, p[i].y, p[(i + 1) % n].x, p[(i + 1) % n].y);
+}
+
+TEST_F(GraphShapes, FillPolyFillsWhatTheRuleSaysRowByRow) {
+  // Polygons of all kinds against the rule: on the screen, reaching far past
+  // it, and to the ends of 16 bits; convex, crossing themselves, with
+  // horizontal and repeated points.
+  std::mt19937 random(11);
+  const int reach[] = {0, 300, 3000, 32767};
+  for (int trial = 0; trial < 300; ++trial) {
+    const int r = reach[trial % 4];
+    std::uniform_int_distribution<int> x(-r, kScreenWidth - 1 + std::min(r, 32767 - 639));
+    std::uniform_int_distribution<int> y(-r, kScreenHeight - 1 + std::min(r, 32767 - 479));
+    std::vector<PointType> points(3 + random() % 18);
+    for (PointType& pt : points) {
+      pt = {static_cast<int16_t>(x(random)), static_cast<int16_t>(y(random))};
+      if (random() % 5 == 0) pt.y = points[0].y;  // some horizontal edges
+    }
+    ClearDevice();
+    SetFillStyle(SolidFill, Red);
+    ReferenceFillPoly(points);
+    const std::vector<uint8_t> want(Framebuffer(), Framebuffer() + kScreenWidth * kScreenHeight);
+    ClearDevice();
+    FillPoly(static_cast<int>(points.size()), points.data());
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), Framebuffer())) << "trial " << trial;
+  }
+}
+
+TEST_F(GraphShapes, LongLinesOnTheScreenFollowTheRule) {
+  // Random end points anywhere on the screen: every octant, length and slope
+  // of the runs a line is drawn in.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> x(0, kScreenWidth - 1), y(0, kScreenHeight - 1);
+  for (int trial = 0; trial < 600; ++trial) {
+    const int x1 = x(random), y1 = y(random);
+    int x2 = x(random), y2 = y(random);
+    if (trial % 3 == 0)
+      y2 = std::clamp(y1 + static_cast<int>(random() % 9) - 4, 0, kScreenHeight - 1);
+    if (trial % 3 == 1)
+      x2 = std::clamp(x1 + static_cast<int>(random() % 9) - 4, 0, kScreenWidth - 1);
+    ClearDevice();
+    Line(x1, y1, x2, y2);
+    const auto want = ReferenceLine(x1, y1, x2, y2);
+    for (auto [px, py] : want)
+      ASSERT_EQ(Px(px, py), White) << x1 << "," << y1 << " " << x2 << "," << y2;
+    ASSERT_EQ(CountNonZero(), static_cast<int>(want.size()))
+        << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
 }
 
 TEST_F(GraphShapes, EveryDrawingChangesTheGeneration) {
