@@ -11,7 +11,10 @@ struct Options {
 
   std::string data_dir;
   bool fullscreen = false;
-  int scale = 0;  // 0: choose from the desktop
+  bool kiosk = false;         // full screen, and only a parent's long press leaves
+  std::string settings_file;  // --settings FILE; empty: chosen by Run
+  bool desktop = false;       // started by the desktop's launcher
+  int scale = 0;              // 0: choose from the desktop
   bool card_present = true;
   uint16_t card_port = 0x220;
   int card_irq = 7;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
@@ -13,6 +14,7 @@
 #include "platform/backend/sdl.h"
 #include "platform/devices/card.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "platform/options.h"
@@ -34,12 +36,22 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string ChooseDataDir(const Options& o) {
-  if (!o.data_dir.empty()) return o.data_dir;
-  if (const char* env = std::getenv("QEZ_DATA"); env && *env) return env;
-  std::string beside = files::ExecutableDir() + "/data";
-  if (IsDirectory(beside)) return beside;
-  return QEZ_SHARE_DIR;
+// Without its pictures the program can show nothing but error screens: say
+// where they were looked for instead, in one line.
+bool FindData(const Options& o) {
+  std::string dir;
+  std::vector<std::string> tried;
+  if (!folders::ChooseDataDir(o, dir, tried)) {
+    std::string list;
+    for (const std::string& t : tried) list += (list.empty() ? "" : ", ") + t;
+    std::fprintf(stderr,
+                 "qez: no folder holds the pictures (pict47.grc); tried %s "
+                 "(--data-dir DIR or QEZ_DATA names another)\n",
+                 list.c_str());
+    return false;
+  }
+  files::SetDataDir(dir);
+  return true;
 }
 }  // namespace
 
@@ -125,7 +137,8 @@ int Run(int argc, char** argv, void (*program_main)()) {
     return kExitUsage;
   }
   SetCurrentOptions(options);
-  files::SetDataDir(ChooseDataDir(options));
+  if (!FindData(options)) return 1;
+  folders::SetSettingsFile(folders::ChooseSettingsFile(options));
   if (options.heap_budget) heap::SetBudget(options.heap_budget);
   timing::SeedRandom(options.seed);
 

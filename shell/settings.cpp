@@ -2,6 +2,7 @@
 
 #include "data/texts.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
@@ -37,7 +38,7 @@ std::string LineFromFlags(const int16_t flags[5]) {
 void ReadSettings() {
   TextFile file;
   Shell.SettingsLine.clear();
-  if (OpenTextRead(file, settings::kFileName) == 0) {
+  if (OpenTextRead(file, folders::SettingsFile()) == 0) {
     // A line that cannot be read counts as no line at all.
     if (ReadLine(file, Shell.SettingsLine) != 0) Shell.SettingsLine.clear();
     CloseText(file);
@@ -51,7 +52,7 @@ void WriteSettings() {
   // full disk or a read-only directory never leaves a broken file behind; a
   // set.dat made read-only is left as it is.
   TextFile file;
-  bool written = CreateTextReplacing(file, settings::kFileName) == 0;
+  bool written = CreateTextReplacing(file, folders::SettingsFile()) == 0;
   if (written) {
     written = WriteLine(file, Shell.SettingsLine) == 0;
     // Closing puts the new file in place; after a failed write it removes it.
@@ -94,20 +95,20 @@ void DrawSettingsScreen() {
   OutTextXY(260, 280, texts::SettingsSound);
   // The fourth flag has no label and no value until the cursor reaches it.
   SetColor(LightCyan);
-  for (int row = 1; row <= 3; ++row)
+  for (int row = SettingMouse; row <= SettingSound; ++row)
     OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
 }
 
 void ApplySettings() {
-  if (Shell.Settings[1] == 1 && Shell.MouseOn == 0) {
+  if (Shell.Settings[SettingMouse] == 1 && Shell.MouseOn == 0) {
     Shell.MouseOn = 1;
     MouseStart();
   }
-  if (Shell.Settings[1] == 0 && Shell.MouseOn == 1) {
+  if (Shell.Settings[SettingMouse] == 0 && Shell.MouseOn == 1) {
     Shell.MouseOn = 0;
     MouseOff();
   }
-  Voice.VoiceMode = Shell.Settings[2] == 1 ? VoiceCard : VoiceOff;
+  Voice.VoiceMode = Shell.Settings[SettingVoice] == 1 ? VoiceCard : VoiceOff;
   WriteSettings();
 }
 

@@ -1,0 +1,105 @@
+#include "platform/folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/options.h"
+
+#ifndef QEZ_DATA_FROM_BINDIR
+#define QEZ_DATA_FROM_BINDIR "../share/qez"
+#endif
+
+namespace folders {
+namespace {
+
+std::string settings_file = "set.dat";
+
+// The first file the program reads: a folder without it holds no pictures.
+bool HoldsPictures(const std::string& dir) {
+  struct stat st;
+  std::string path = dir + "/pict47.grc";
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Normal(const std::string& path) {
+  std::string normal = std::filesystem::path(path).lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+// Each missing folder of path made for its owner alone, as for any folder
+// under the user's configuration home.
+bool MakeFolders(const std::string& path) {
+  std::string so_far;
+  for (size_t at = 0; at != std::string::npos;) {
+    size_t slash = path.find('/', at + 1);
+    so_far = path.substr(0, slash);
+    at = slash;
+    if (so_far.empty()) continue;
+    if (::mkdir(so_far.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> DataDirCandidates(const std::string& executable_dir) {
+  std::vector<std::string> candidates = {Normal(executable_dir + "/data"),
+                                         Normal(executable_dir + "/" QEZ_DATA_FROM_BINDIR)};
+  std::string built_for = Normal(QEZ_SHARE_DIR);
+  if (built_for != candidates.back()) candidates.push_back(built_for);
+  return candidates;
+}
+
+bool ChooseDataDir(const Options& o, std::string& dir, std::vector<std::string>& tried) {
+  tried.clear();
+  if (!o.data_dir.empty()) return dir = o.data_dir, true;
+  if (const char* env = std::getenv("QEZ_DATA"); env && *env) return dir = env, true;
+  // The folder of the executable itself, not of a link it was started by
+  // (a /usr/local/bin/qez pointing into /opt/qez/bin).
+  for (const std::string& candidate : DataDirCandidates(files::ExecutableDir())) {
+    if (HoldsPictures(candidate)) return dir = candidate, true;
+    tried.push_back(candidate);
+  }
+  return false;
+}
+
+std::string ConfigDir(const char* xdg_config_home, const char* home) {
+  // A relative value is invalid and ignored, as the XDG base directory rules say.
+  if (xdg_config_home && xdg_config_home[0] == '/')
+    return Normal(std::string(xdg_config_home) + "/qez");
+  if (home && home[0] == '/') return Normal(std::string(home) + "/.config/qez");
+  return "";
+}
+
+std::string ChooseSettingsFile(const Options& o) {
+  if (!o.settings_file.empty()) return o.settings_file;
+  if (!o.desktop) return "set.dat";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  std::string dir = ConfigDir(std::getenv("XDG_CONFIG_HOME"), home);
+  // Without a home to keep them in, the settings stay where the program runs;
+  // a folder that cannot be made fails as any settings file does, unreported.
+  if (dir.empty()) return "set.dat";
+  MakeFolders(dir);
+  return dir + "/set.dat";
+}
+
+void SetSettingsFile(const std::string& path) {
+  settings_file = path;
+}
+const std::string& SettingsFile() {
+  return settings_file;
+}
+
+}  // namespace folders

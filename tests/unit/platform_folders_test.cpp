@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
+#include "platform/options.h"
+
+namespace {
+
+TEST(Folders, DataIsSoughtBesideTheProgramThenInTheShareFolderRelativeToIt) {
+  std::vector<std::string> c = folders::DataDirCandidates("/opt/qez/bin");
+  ASSERT_GE(c.size(), 2u);
+  EXPECT_EQ(c[0], "/opt/qez/bin/data");
+  EXPECT_EQ(c[1], "/opt/qez/share/qez");
+  // The share folder the build was made for comes last, once.
+  for (size_t i = 2; i < c.size(); ++i) EXPECT_NE(c[i], c[1]);
+}
+
+TEST(Folders, ADesktopUsersSettingsFollowTheXdgRules) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* dir;
+  } kCases[] = {
+      {"/x/conf", "/home/a", "/x/conf/qez"},
+      {"/x/conf/", "/home/a", "/x/conf/qez"},
+      {nullptr, "/home/a", "/home/a/.config/qez"},
+      {"", "/home/a", "/home/a/.config/qez"},
+      {"relative/conf", "/home/a", "/home/a/.config/qez"},  // not absolute: ignored
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(folders::ConfigDir(c.xdg, c.home), c.dir)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+TEST(Folders, TheSettingsFileIsChosenByTheCommandLine) {
+  const struct {
+    std::vector<const char*> args;
+    const char* file;
+  } kCases[] = {
+      {{}, "set.dat"},
+      {{"--settings", "/tmp/x/s.dat"}, "/tmp/x/s.dat"},
+      {{"--desktop", "--settings=mine.dat"}, "mine.dat"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<const char*> argv = {"qez"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+    EXPECT_EQ(folders::ChooseSettingsFile(o), c.file);
+  }
+}
+
+TEST(Folders, KioskIsFullScreenAndTheNewOptionsAreInTheHelp) {
+  const char* argv[] = {"qez", "--kiosk"};
+  Options o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(2, argv, o, error)) << error;
+  EXPECT_TRUE(o.kiosk);
+  EXPECT_TRUE(o.fullscreen);
+  const char* bad[] = {"qez", "--settings"};
+  EXPECT_FALSE(ParseOptions(2, bad, o, error));
+  std::string help = OptionsHelp("qez");
+  for (const char* name : {"--kiosk", "--settings FILE", "--desktop", "XDG_CONFIG_HOME"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+}  // namespace
