@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/trace.h"
 
@@ -17,6 +19,16 @@ bool Push(uint8_t code) {
   ++buffer.count;
   return true;
 }
+
+// The key held down now, and since when (on the backend's clock).
+struct HeldKey {
+  bool down = false;
+  uint8_t code = 0;
+  uint64_t since_ms = 0;
+} held;
+
+// The wait between two looks at a held key: well under what a hand can tell.
+constexpr uint32_t kHoldPollMs = 10;
 
 uint8_t Pop() {
   uint8_t code = buffer.codes[buffer.head];
@@ -52,8 +64,32 @@ void PushExtended(uint8_t scan_code) {
 
 void Clear() {
   buffer = KeyBuffer{};
+  held = HeldKey{};
 }
 int CodesWaiting() {
   return buffer.count;
+}
+
+void KeyDown(uint8_t code) {
+  held = {true, code, backend::Current().now_ms()};
+}
+
+void KeyUp(uint8_t code) {
+  if (held.down && held.code == code) held = HeldKey{};
+}
+
+uint64_t HeldMs(uint8_t code) {
+  if (!held.down || held.code != code) return 0;
+  return backend::Current().now_ms() - held.since_ms;
+}
+
+bool HeldFor(uint8_t code, uint32_t hold_ms) {
+  for (;;) {
+    if (!held.down || held.code != code) return false;
+    uint64_t so_far = HeldMs(code);
+    if (so_far >= hold_ms) return true;
+    backend::Current().sleep(
+        static_cast<uint32_t>(std::min<uint64_t>(kHoldPollMs, hold_ms - so_far)));
+  }
 }
 }  // namespace keyboard

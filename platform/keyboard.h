@@ -34,4 +34,17 @@ void PushCode(uint8_t code);
 void PushExtended(uint8_t scan_code);
 void Clear();
 int CodesWaiting();
+
+// Keys held down, for a gesture no small child makes by chance. The backends
+// report a key going down and coming up by the code it types (repeats while
+// it is held are not reported); one key is followed at a time, the last to
+// go down, as the PC repeats only that one.
+void KeyDown(uint8_t code);
+void KeyUp(uint8_t code);
+// How long the key that types code has been down now, in ms; 0 when it is up.
+uint64_t HeldMs(uint8_t code);
+// Waits while the key that types code stays down: true once it has been down
+// for hold_ms, false as soon as it comes up (at once when it is up already).
+// Its repeats stay in the type-ahead buffer.
+bool HeldFor(uint8_t code, uint32_t hold_ms);
 }  // namespace keyboard

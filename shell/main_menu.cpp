@@ -7,6 +7,7 @@
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/options.h"
 #include "shell/screen.h"
 #include "shell/shell_state.h"
 #include "sound/tune_player.h"
@@ -35,6 +36,26 @@ bool IsMenuKey(uint8_t key) {
   // end of the string.
   constexpr std::string_view kKeys = "1234567890oOhH";
   return key == KeyEsc || kKeys.find(static_cast<char>(key)) != std::string_view::npos;
+}
+
+// The child-proof mode: the keys that end the program or open the settings
+// count only when held down for three seconds, a parent's long press; a
+// child's tap is dropped like any key without a meaning here.
+constexpr uint32_t kParentHoldMs = 3000;
+
+bool IsParentKey(uint8_t key) {
+  return key == KeyEsc || key == '0' || key == 'o' || key == 'O';
+}
+
+bool KioskLets(uint8_t key) {
+  return !CurrentOptions().kiosk || !IsParentKey(key) || keyboard::HeldFor(key, kParentHoldMs);
+}
+
+void DrawKioskHint() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(LightCyan);
+  const int width = 8 * static_cast<int>(texts::KioskHint.size());
+  OutTextXY((GetMaxX() + 1 - width) / 2, 444, texts::KioskHint);
 }
 
 }  // namespace
@@ -67,12 +88,13 @@ void DrawMainMenu() {
   SetTextStyle(DefaultFont, HorizDir, 3);
   SetColor(LightMagenta);
   OutTextXY(150, 400, texts::MenuPrompt);
+  if (CurrentOptions().kiosk) DrawKioskHint();
   PlayTitleTune(SoundOn());
 }
 
 void GetMenuChoice() {
   DrawMainMenu();
   uint8_t key = ReadKeyCode();
-  while (!IsMenuKey(key)) key = ReadKeyCode();
+  while (!IsMenuKey(key) || !KioskLets(key)) key = ReadKeyCode();
   Shell.MenuKey = static_cast<char>(key);
 }

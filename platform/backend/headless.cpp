@@ -24,7 +24,7 @@
 namespace headless {
 namespace {
 
-enum class Kind { kWait, kKeys, kMouse, kPress, kRelease, kClick, kShot, kQuit };
+enum class Kind { kWait, kKeys, kHold, kMouse, kPress, kRelease, kClick, kShot, kQuit };
 
 struct Command {
   Kind kind = Kind::kWait;
@@ -44,6 +44,10 @@ struct Harness {
   size_t next = 0;       // next command to carry out
   uint64_t next_at = 0;  // the virtual time at which it is carried out
   uint64_t now = 0;      // the virtual clock
+  // The key a `hold` keeps down, and when it comes up.
+  bool holding = false;
+  uint8_t held_code = 0;
+  uint64_t release_at = 0;
 } harness;
 
 bool ParseKeyName(const std::string& name, std::vector<int>& keys) {
@@ -108,7 +112,7 @@ bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& sc
   if (word != "text") {
     for (std::string a; in >> a;) {
       // In a key list "#N" is a code; a "#" word of any other form starts a comment.
-      bool code = word == "key" && a.size() > 1 && a[1] >= '0' && a[1] <= '9';
+      bool code = (word == "key" || word == "hold") && a.size() > 1 && a[1] >= '0' && a[1] <= '9';
       if (a[0] == '#' && !code) break;
       args.push_back(a);
     }
@@ -124,6 +128,14 @@ bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& sc
     c.kind = Kind::kKeys;
     for (const std::string& a : args)
       if (!ParseKeyName(a, c.keys)) return error = "unknown key name '" + a + "'", false;
+  } else if (word == "hold") {
+    // One key of one code (ESC, 0...) held down for MS ms: the script goes on
+    // when it comes up.
+    if (args.size() != 2 || !ParseKeyName(args[0], c.keys) || c.keys[0] < 0 ||
+        !ParseInt(args[1], 1, 100000000, n))
+      return error = "hold wants a key of one code and a number of milliseconds", false;
+    c.kind = Kind::kHold;
+    c.wait_ms = static_cast<uint64_t>(n);
   } else if (word == "text") {
     c.kind = Kind::kKeys;
     size_t start = line.find("text") + 4;
@@ -210,6 +222,13 @@ void Carry(const Command& c) {
           keyboard::PushCode(static_cast<uint8_t>(k));
       }
       break;
+    case Kind::kHold:
+      keyboard::PushCode(static_cast<uint8_t>(c.keys[0]));
+      keyboard::KeyDown(static_cast<uint8_t>(c.keys[0]));
+      harness.holding = true;
+      harness.held_code = static_cast<uint8_t>(c.keys[0]);
+      harness.release_at = harness.now + c.wait_ms;
+      break;
     case Kind::kMouse:
       mouse_driver::PointerMoved(c.x, c.y);
       break;
@@ -229,7 +248,9 @@ void Carry(const Command& c) {
         program::ReportRunFailure("script line %d: cannot write %s", c.line, c.file.c_str());
       break;
     case Kind::kQuit:
-      program::Quit();
+      // As closing the window: a child-proof run goes on.
+      if (!CurrentOptions().kiosk) program::Quit();
+      break;
   }
 }
 
@@ -237,6 +258,10 @@ void MoveClockTo(uint64_t ms) {
   if (ms <= harness.now) return;
   harness.now = ms;
   audio::RenderUntilMs(ms);
+  if (harness.holding && harness.release_at <= ms) {
+    harness.holding = false;
+    keyboard::KeyUp(harness.held_code);
+  }
 }
 
 // Lets the program run until `until`, carrying out the script's actions at
@@ -245,10 +270,8 @@ void RunUntil(uint64_t until) {
   while (harness.next < harness.script.size() && harness.next_at <= until) {
     MoveClockTo(harness.next_at);
     const Command& c = harness.script[harness.next++];
-    if (c.kind == Kind::kWait)
-      harness.next_at += c.wait_ms;
-    else
-      Carry(c);
+    if (c.kind == Kind::kWait || c.kind == Kind::kHold) harness.next_at += c.wait_ms;
+    if (c.kind != Kind::kWait) Carry(c);
   }
   MoveClockTo(until);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,13 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/sdl_pixels.h"
 #include "platform/backend/sdl_view.h"
+#include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -45,6 +49,10 @@ struct WindowState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool fullscreen = false;
+  // Child-proof: full screen stays, closing the window does nothing.
+  bool kiosk = false;
+  // The window's size out of full screen, to go back to.
+  int windowed_w = kScreenWidth, windowed_h = kScreenHeight;
 
   std::array<uint8_t, kScreenWidth * kScreenHeight> shown{};  // what the texture holds
   bool shown_valid = false;
@@ -63,6 +71,9 @@ struct WindowState {
   int last_scancode = 0;
   sdl_keys::Modifiers last_modifiers;
   bool fallback_used = true;
+  // The key reported held down to the keyboard model, by its place.
+  int held_scancode = 0;
+  uint8_t held_code = 0;
 
   bool finger_down = false;
   SDL_FingerID finger = 0;
@@ -71,6 +82,7 @@ struct WindowState {
 struct SoundState {
   SDL_AudioDeviceID device = 0;
   bool silent = false;  // running without a device: the main flow renders
+  bool said_silent = false;
 } sound;
 
 Clock::time_point start_time = Clock::now();
@@ -178,10 +190,52 @@ sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
   return m;
 }
 
-void ToggleFullscreen() {
-  win.fullscreen = !win.fullscreen;
-  SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+int WindowDisplay() {
+  int display = SDL_GetWindowDisplayIndex(win.window);
+  return display < 0 ? 0 : display;
+}
+
+// The window itself is made as large as the display before it is put in full
+// screen: with no window manager (a bare kiosk session) nothing else resizes
+// it, and the full-screen state alone would leave the picture drawn for the
+// display into a window of the old size, cropped and off centre.
+void SetFullscreen(bool on) {
+  if (on == win.fullscreen) return;
+  win.fullscreen = on;
+  if (on) {
+    SDL_GetWindowSize(win.window, &win.windowed_w, &win.windowed_h);
+    SDL_Rect display{0, 0, kScreenWidth, kScreenHeight};
+    SDL_GetDisplayBounds(WindowDisplay(), &display);
+    SDL_SetWindowPosition(win.window, display.x, display.y);
+    SDL_SetWindowSize(win.window, display.w, display.h);
+    SDL_SetWindowFullscreen(win.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(win.window, 0);
+    SDL_SetWindowSize(win.window, win.windowed_w, win.windowed_h);
+    int display = WindowDisplay();
+    SDL_SetWindowPosition(win.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
   win.repaint = true;
+}
+
+// The keyboard model follows the key last pressed, by the code it types; a
+// key pressed while another is down ends that one's hold, as it ends its
+// repeating.
+void KeyHeld(int scancode, const sdl_keys::Modifiers& modifiers) {
+  if (win.held_code != 0) keyboard::KeyUp(win.held_code);
+  win.held_scancode = 0;
+  win.held_code = sdl_keys::HeldCode(scancode, modifiers);
+  if (win.held_code == 0) return;
+  win.held_scancode = scancode;
+  keyboard::KeyDown(win.held_code);
+}
+
+void KeyUp(const SDL_KeyboardEvent& key) {
+  if (key.keysym.scancode != win.held_scancode || win.held_code == 0) return;
+  keyboard::KeyUp(win.held_code);
+  win.held_scancode = 0;
+  win.held_code = 0;
 }
 
 void KeyDown(const SDL_KeyboardEvent& key) {
@@ -191,6 +245,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
   win.last_modifiers = modifiers;
   win.fallback_used = false;
   sdl_keys::KeyResult result = sdl_keys::MapKeyDown(scancode, modifiers);
+  if (!key.repeat) KeyHeld(scancode, modifiers);
   switch (result.action) {
     case sdl_keys::Action::kNone:
       break;
@@ -201,7 +256,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
       keyboard::PushExtended(result.code);
       break;
     case sdl_keys::Action::kToggleFullscreen:
-      if (!key.repeat) ToggleFullscreen();
+      if (!key.repeat && !win.kiosk) SetFullscreen(!win.fullscreen);
       break;
   }
 }
@@ -263,10 +318,15 @@ void AudioDeviceLost();
 void Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
+      // The window's close (and Alt+F4), except in the child-proof mode,
+      // where only the system's own end (SIGTERM at logout) comes here.
       win.quit_requested = true;
       break;
     case SDL_KEYDOWN:
       KeyDown(e.key);
+      break;
+    case SDL_KEYUP:
+      KeyUp(e.key);
       break;
     case SDL_TEXTINPUT:
       TextTyped(e.text.text);
@@ -361,7 +421,8 @@ void AudioCallback(void*, Uint8* stream, int bytes) {
 }
 
 // The system's sound libraries write complaints of their own on stderr when a
-// machine has no sound card; the program then runs silently, and says nothing.
+// machine has no sound card; the program then runs silently, and says so in
+// one line of its own.
 struct QuietStderr {
   int saved = dup(STDERR_FILENO);
   QuietStderr() {
@@ -378,10 +439,15 @@ struct QuietStderr {
   }
 };
 
-void OpenAudio() {
-  sound.silent = true;
-  QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+// Once a run, whatever the reason: the sound is gone, the program goes on.
+void SaySilent(const std::string& why) {
+  if (sound.said_silent) return;
+  sound.said_silent = true;
+  std::fprintf(stderr, "qez: %s; the program goes on without sound\n", why.c_str());
+}
+
+bool OpenAudioDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = audio::kSampleRate;
   want.format = AUDIO_S16SYS;
@@ -391,13 +457,26 @@ void OpenAudio() {
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts, and the engine renders exactly this.
   sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!sound.device) return;
+  if (!sound.device) return false;
   sound.silent = false;
   // The time it took to open the window and the device, rendered into the
   // void, so that the device's samples and the main flow's clock agree.
   audio::RenderUntilMs(NowMs());
   audio::SetClock(audio::Clock::kRealTime, have.samples);
   SDL_PauseAudioDevice(sound.device, 0);
+  return true;
+}
+
+void OpenAudio() {
+  sound.silent = true;
+  bool opened;
+  {
+    QuietStderr quiet;
+    opened = OpenAudioDevice();
+  }
+  if (opened) return;
+  const char* why = SDL_GetError();
+  SaySilent(std::string("no sound device") + (why && *why ? std::string(" (") + why + ")" : ""));
 }
 
 // A device that goes away (unplugged headphones, a stopped sound server) no
@@ -408,6 +487,7 @@ void AudioDeviceLost() {
   sound.device = 0;
   sound.silent = true;
   audio::SetClock(audio::Clock::kVirtual, 0);
+  SaySilent("the sound device went away");
 }
 
 // ---- the backend's operations ----
@@ -474,10 +554,31 @@ void BlockForInput() {
   }
 }
 
+// The mascot the build drew for the desktop's menus, on the window too; a data
+// folder without it leaves the system's own icon.
+void SetWindowIcon() {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, files::DataPath("icon.png").c_str())) return;
+  image.format = PNG_FORMAT_RGBA;
+  if (image.width > 1024 || image.height > 1024) return png_image_free(&image);
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
+      static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(win.window, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Child-proof: closing the window is only a window event, which is ignored.
+  if (win.kiosk) SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   bool initialised;
   {
     // Display libraries probed on the way (a Wayland client without its
@@ -504,11 +605,20 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
   SDL_Rect desktop{0, 0, kScreenWidth, kScreenHeight};
   SDL_GetDisplayUsableBounds(0, &desktop);
   int scale = sdl_view::ChooseWindowScale(scale_option, desktop.w, desktop.h);
+  if (scale_option > scale)
+    std::fprintf(stderr, "qez: --scale %d does not fit on the display; using --scale %d\n",
+                 scale_option, scale);
+  win.windowed_w = kScreenWidth * scale;
+  win.windowed_h = kScreenHeight * scale;
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win.windowed_w, win.windowed_h};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (fullscreen) {
+    // As large as the display from the start (see SetFullscreen).
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_GetDisplayBounds(0, &place);
+  }
   win.fullscreen = fullscreen;
-  win.window = SDL_CreateWindow("qez", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kScreenWidth * scale, kScreenHeight * scale, flags);
+  win.window = SDL_CreateWindow("qez", place.x, place.y, place.w, place.h, flags);
   if (win.window) {
     // No vsync: a present must never hold up a 1 ms wait.
     win.renderer = SDL_CreateRenderer(win.window, -1, 0);
@@ -524,6 +634,10 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(win.window, kScreenWidth / 4, kScreenHeight / 4);
+  SetWindowIcon();
+  // Child-proof: the desktop's own shortcuts (switching windows, its menus)
+  // reach the program instead, which ignores them.
+  if (win.kiosk) SDL_SetWindowKeyboardGrab(win.window, SDL_TRUE);
   SDL_DisplayMode mode{};
   int display = SDL_GetWindowDisplayIndex(win.window);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30)
@@ -538,6 +652,7 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
 
 bool Start(const Options& options) {
   start_time = Clock::now();
+  win.kiosk = options.kiosk;
   std::string error;
   if (!OpenWindow(options.scale, options.fullscreen, error)) {
     std::fprintf(stderr, "qez: cannot open a window: %s\n", error.c_str());

@@ -111,6 +111,13 @@ KeyResult MapKeyDown(int scancode, const Modifiers& m) {
   return {};
 }
 
+uint8_t HeldCode(int scancode, const Modifiers& modifiers) {
+  KeyResult result = MapKeyDown(scancode, modifiers);
+  if (result.action == Action::kCode) return result.code;
+  if (result.action != Action::kNone) return 0;
+  return static_cast<uint8_t>(UsLayoutChar(scancode, modifiers.shift, modifiers.caps_lock));
+}
+
 char UsLayoutChar(int scancode, bool shift, bool caps_lock) {
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
     char letter = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));

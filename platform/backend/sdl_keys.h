@@ -32,6 +32,12 @@ struct KeyResult {
 // key's physical place, so the result does not depend on the keyboard layout.
 KeyResult MapKeyDown(int scancode, const Modifiers& modifiers);
 
+// The code a key going down reports to the keyboard model as held: the code
+// MapKeyDown puts in the buffer for it, or for a key whose code comes as text,
+// the character it gives on a US layout; 0 for the others (extended keys, the
+// window's own keys), which are not followed.
+uint8_t HeldCode(int scancode, const Modifiers& modifiers);
+
 // The character the key gives on a US layout, or 0 when it gives none.
 char UsLayoutChar(int scancode, bool shift, bool caps_lock);
 

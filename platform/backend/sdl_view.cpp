@@ -13,8 +13,7 @@ constexpr double kWholeMultipleShare = 7.0 / 8.0;
 }  // namespace
 
 int ChooseWindowScale(int requested, int desktop_w, int desktop_h) {
-  if (requested > 0) return requested;
-  for (int scale = 2; scale > 1; --scale)
+  for (int scale = requested > 0 ? requested : 2; scale > 1; --scale)
     if (kScreenWidth * scale <= desktop_w && kScreenHeight * scale <= desktop_h) return scale;
   return 1;
 }

@@ -10,8 +10,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// The window's size as a multiple of 640x480: `requested` (--scale) when given,
-// else 2 when the desktop's usable area holds it, else 1.
+// The window's size as a multiple of 640x480: `requested` (--scale) when
+// given, else 2; made smaller until the desktop's usable area holds it, and 1
+// when not even 2 fits.
 int ChooseWindowScale(int requested, int desktop_w, int desktop_h);
 
 // The part of an output of out_w x out_h pixels that shows the screen: 4:3,

@@ -12,13 +12,16 @@ namespace {
 
 using sdl_view::Rect;
 
+// Twice the screen by default; a larger --scale than the display holds gives
+// the largest that fits.
 TEST(SdlView, DefaultWindowIsTwiceTheScreenWhenTheDesktopHoldsIt) {
   const struct {
     int requested, desktop_w, desktop_h, scale;
   } kCases[] = {
-      {0, 1920, 1050, 2}, {0, 1280, 960, 2}, {0, 1279, 1050, 1},
-      {0, 1920, 959, 1},  {0, 1366, 738, 1}, {0, 600, 400, 1},
-      {0, 3840, 2100, 2}, {3, 1366, 738, 3}, {1, 3840, 2100, 1},
+      {0, 1920, 1050, 2}, {0, 1280, 960, 2},  {0, 1279, 1050, 1}, {0, 1920, 959, 1},
+      {0, 1366, 738, 1},  {0, 600, 400, 1},   {0, 3840, 2100, 2}, {1, 3840, 2100, 1},
+      {3, 1366, 738, 1},  {3, 1920, 1050, 2}, {3, 1920, 1440, 3}, {16, 3840, 2160, 4},
+      {5, 600, 400, 1},
   };
   for (const auto& c : kCases)
     EXPECT_EQ(sdl_view::ChooseWindowScale(c.requested, c.desktop_w, c.desktop_h), c.scale)
