@@ -48,7 +48,13 @@ try:
         record = subprocess.Popen(['parec', '-d', 'null.monitor', '--format=s16le',
                                    '--rate=44100', '--channels=1', '--latency-msec=2', '--raw'],
                                   env=env, stdout=open('rec.raw', 'wb'))
-        time.sleep(1.0 + 0.137 * run)
+        # The recorder can take a second or more to start on a busy machine:
+        # the key waits until it has recorded a good part of a second.
+        started = time.monotonic()
+        while (not os.path.exists('rec.raw') or os.path.getsize('rec.raw') < 44100) and \
+                time.monotonic() - started < 10:
+            time.sleep(0.05)
+        time.sleep(0.5 + 0.137 * run)
         key_sent = time.monotonic()
         subprocess.run(['xdotool', 'key', 'x'], env=env)
         time.sleep(0.4)
