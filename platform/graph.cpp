@@ -217,17 +217,18 @@ inline void FillRow(uint8_t* at, int64_t count, uint8_t colour) {
 // per pixel. The minor offset of step i is the same floor((2*i*m + n) / (2*n))
 // as WalkLine's, found by multiplying with the divisor's reciprocal: on the
 // screen 2*i*m + n < 2^20 and 2*n < 2^11, where 40 bits of reciprocal give
-// the exact quotient. No step waits for the one before, which keeps the
-// spray of the reward animation fast.
-template <int64_t kMajorStep, int64_t kMinorStep>
-void SolidRun(uint8_t* p, int64_t n, int64_t m, uint8_t colour) {
+// the exact quotient. No step waits for the one before, and one loop serves
+// every direction, with its steps as variables: a spray's lines go every way
+// in turn, and a choice among eight loops would be guessed wrong at each.
+void SolidRun(uint8_t* p, int64_t major_step, int64_t minor_step, int64_t n, int64_t m,
+              uint8_t colour) {
   const uint64_t reciprocal = kReciprocals.of[2 * n];
   uint64_t numerator = static_cast<uint64_t>(n);
   const uint64_t increment = static_cast<uint64_t>(2 * m);
 #pragma GCC unroll 4
-  for (int64_t i = 0; i <= n; ++i, numerator += increment, p += kMajorStep) {
+  for (int64_t i = 0; i <= n; ++i, numerator += increment, p += major_step) {
     const int64_t k = static_cast<int64_t>((numerator * reciprocal) >> 40);
-    p[k * kMinorStep] = colour;
+    p[k * minor_step] = colour;
   }
 }
 
@@ -258,13 +259,9 @@ void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int64_t adx = std::abs(dx), ady = std::abs(dy);
   uint8_t* const p = fb + y1 * kWidth + x1;
-  if (adx == 0 && ady == 0) {
-    *p = colour;
-    return;
-  }
-  // Constant steps let the compiler turn each pixel's address into shifts.
-  constexpr int64_t W = kWidth;
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -kWidth : kWidth;
   if (adx >= 4 * ady) {
+    constexpr int64_t W = kWidth;
     switch ((dx < 0 ? 2 : 0) | (dy < 0 ? 1 : 0)) {
       case 0:
         return ShallowRows<1, W>(p, adx, ady, colour);
@@ -276,24 +273,8 @@ void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
         return ShallowRows<-1, -W>(p, adx, ady, colour);
     }
   }
-  switch ((adx >= ady ? 4 : 0) | (dx < 0 ? 2 : 0) | (dy < 0 ? 1 : 0)) {
-    case 4:
-      return SolidRun<1, W>(p, adx, ady, colour);
-    case 5:
-      return SolidRun<1, -W>(p, adx, ady, colour);
-    case 6:
-      return SolidRun<-1, W>(p, adx, ady, colour);
-    case 7:
-      return SolidRun<-1, -W>(p, adx, ady, colour);
-    case 0:
-      return SolidRun<W, 1>(p, ady, adx, colour);
-    case 1:
-      return SolidRun<-W, 1>(p, ady, adx, colour);
-    case 2:
-      return SolidRun<W, -1>(p, ady, adx, colour);
-    default:
-      return SolidRun<-W, -1>(p, ady, adx, colour);
-  }
+  if (adx >= ady) return SolidRun(p, sx, sy, adx, ady, colour);
+  SolidRun(p, sy, sx, ady, adx, colour);
 }
 
 void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, bool thick,
