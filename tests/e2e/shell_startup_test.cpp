@@ -315,8 +315,9 @@ TEST(ShellShutdown, ClosingTheWindowRunsTheSameShutdown) {
   ASSERT_GE(run.trace.size(), 2u);
   EXPECT_EQ(run.trace[run.trace.size() - 2].event, "mouse off");
   EXPECT_EQ(run.trace.back().event, "exit 0");
-  // Quitting is not leaving the settings screen: nothing is written.
-  EXPECT_EQ(run.Events("settings write").size(), 0u);
+  // Closed on the settings screen, the flags are kept as leaving it keeps them.
+  ASSERT_EQ(run.Events("settings write").size(), 1u);
+  EXPECT_EQ(run.trace[run.trace.size() - 3].event, "settings write 1100");
 }
 
 }  // namespace
