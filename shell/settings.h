@@ -1,5 +1,6 @@
-// The four settings flags, their file "set.dat" in the current directory, and
-// the screen that switches them.
+// The four settings flags, their file ("set.dat" in the current directory,
+// unless the command line chose another: folders::SettingsFile), and the
+// screen that switches them.
 #pragma once
 
 #include <cstdint>
