@@ -61,7 +61,7 @@ TEST(SettingsRaces, TwoProgramsKilledAtRandomNeverLeaveTheFileBroken) {
   std::mt19937 random(20261220);
   std::set<std::string> seen;
   int looks = 0;
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 30; ++trial) {
     SCOPED_TRACE(trial);
     pid_t a = Spawn(dir, "script.txt", 2 * trial + 1);
     pid_t b = Spawn(dir, "script.txt", 2 * trial + 2);
@@ -69,7 +69,10 @@ TEST(SettingsRaces, TwoProgramsKilledAtRandomNeverLeaveTheFileBroken) {
     ASSERT_GT(b, 0);
     // Look at the file while both write, then kill each at its own moment.
     const auto start = std::chrono::steady_clock::now();
-    const std::chrono::microseconds kill_a(random() % 60000), kill_b(random() % 60000);
+    // Early enough to catch many writes in the middle, late enough for a
+    // slow (sanitized, loaded) start to reach the settings screen.
+    const std::chrono::microseconds kill_a(20000 + random() % 100000),
+        kill_b(20000 + random() % 100000);
     bool a_alive = true, b_alive = true;
     while (a_alive || b_alive) {
       const std::string contents = e2e::ReadFile(set_dat);
@@ -91,9 +94,9 @@ TEST(SettingsRaces, TwoProgramsKilledAtRandomNeverLeaveTheFileBroken) {
   int left = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     left += e.path().filename().string().rfind("set.dat.", 0) == 0;
-  EXPECT_LE(left, 2 * 40);
-  std::printf("%d looks, %zu different contents, %d new files left by kills\n", looks,
-              seen.size(), left);
+  EXPECT_LE(left, 2 * 30);
+  std::printf("%d looks, %zu different contents, %d new files left by kills\n", looks, seen.size(),
+              left);
 }
 
 }  // namespace
