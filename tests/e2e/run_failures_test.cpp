@@ -47,8 +47,12 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
     EXPECT_EQ(run.err.rfind("qez: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     // Code 2: nothing has run; code 3: the run went to its end.
-    if (c.exit_code == 2) EXPECT_EQ(run.First("start"), nullptr);
-    if (c.exit_code == 3 && c.args.empty()) EXPECT_EQ(run.trace.back().event, "exit 3");
+    if (c.exit_code == 2) {
+      EXPECT_EQ(run.First("start"), nullptr);
+    }
+    if (c.exit_code == 3 && c.args.empty()) {
+      EXPECT_EQ(run.trace.back().event, "exit 3");
+    }
   }
   // A shot that can be written leaves the code 0, as before.
   e2e::Run ok = e2e::RunQez(kToMenu + "shot s.png\n");
