@@ -6,7 +6,7 @@ QEZ_PACKAGES=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libadplug-dev libpng-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream groff-base xvfb x11-utils
+  desktop-file-utils appstream groff-base xvfb x11-utils xdotool
 )
 # Only the browser build and its test (tools/web) install these: Emscripten,
 # Chromium and Node.js for the test, and dpkg-dev for apt-get source.

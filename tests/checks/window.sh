@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The window on a bare X server (Xvfb, no window manager): full screen covers
-# the whole display, so the picture is shown whole and centred; --scale never
-# asks for more than the display holds; a machine without a sound device gets
-# one line saying so.
+# the whole display, so the picture is shown whole and centred, also after
+# F11 back and forth; the child-proof mode stays in full screen and opens the
+# settings for a key held three seconds; --scale never asks for more than the
+# display holds; a machine without a sound device gets one line saying so.
 set -euo pipefail
 bin=$2
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -16,7 +17,7 @@ fail() {
   echo "$*" >&2
   exit 1
 }
-for tool in Xvfb xwininfo; do
+for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 
@@ -29,46 +30,97 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n1 "$work/display")
 
-# window_of ARGS...: starts qez in the window with ARGS, with no sound device,
-# and prints its window's geometry (WxH+X+Y) once it is shown.
-window_of() {
-  local name=$1
+run=''
+# start NAME ARGS...: qez in the window with ARGS and no sound device, in a
+# folder of its own.
+start() {
+  run=$work/$1
   shift
-  mkdir -p "$work/$name"
+  mkdir -p "$run"
   # Leak reports of the sanitizer builds at the end would be lines of their own.
-  (cd "$work/$name" && SDL_AUDIODRIVER=none HOME="$work/$name" ASAN_OPTIONS=detect_leaks=0 \
+  (cd "$run" && SDL_AUDIODRIVER=none HOME="$run" ASAN_OPTIONS=detect_leaks=0 \
     exec "$bin/qez" --data-dir "$bin/data" "$@" >out.txt 2>err.txt) &
   pids+=($!)
-  local geometry=''
-  for _ in $(seq 100); do
-    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"qez": \("qez"/ { print $(NF-1) }' | head -n1)
-    [ -n "$geometry" ] && break
-    sleep 0.1
-  done
-  [ -n "$geometry" ] || fail "$name: no window; $(cat "$work/$name/err.txt")"
-  sleep 0.5
-  # The end a session gives its programs at logout, which even the child-proof
-  # mode obeys.
-  kill "${pids[-1]}"
+}
+# stop: the end a session gives its programs at logout, which even the
+# child-proof mode obeys.
+stop() {
+  local pid=${pids[-1]}
+  kill "$pid"
   for _ in $(seq 50); do
-    kill -0 "${pids[-1]}" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || return 0
     sleep 0.1
   done
-  if kill -0 "${pids[-1]}" 2>/dev/null; then
-    kill -9 "${pids[-1]}"
-    fail "$name: SIGTERM did not end the program"
-  fi
-  echo "$geometry"
+  fail "SIGTERM did not end the program"
+}
+# expect WHAT GEOMETRY: waits up to 5 s for the window to be WxH+X+Y.
+expect() {
+  local now=''
+  for _ in $(seq 50); do
+    now=$(xwininfo -root -tree 2>/dev/null | awk '/"qez": \("qez"/ { print $(NF-1) }' | head -n1)
+    [ "$now" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: the window is '${now:-none}', not $2; $(cat "$run/err.txt")"
+}
+# to_menu: past the title and the voice choice. Keys that come before the
+# program takes in input are lost, so the title's key is typed a few times
+# over: the choice screen ignores the rest.
+to_menu() {
+  for _ in $(seq 10); do
+    xdotool key x
+    sleep 0.3
+  done
+  xdotool key 2
+  sleep 1.5
+}
+# settings_left: waits up to 10 s for the settings screen to have been left
+# (set.dat written): the keys before it have all been taken in.
+settings_left() {
+  for _ in $(seq 100); do
+    [ -s "$run/set.dat" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: the settings screen was never left; $(cat "$run/err.txt")"
 }
 
-geometry=$(window_of kiosk --kiosk)
-[ "$geometry" = "1024x768+0+0" ] || fail "full screen without a window manager is $geometry"
-[ "$(grep -c '^qez: .*without sound' "$work/kiosk/err.txt")" -eq 1 ] &&
-  [ "$(grep -c '^qez: ' "$work/kiosk/err.txt")" -eq 1 ] ||
-  fail "not one line about the sound: $(cat "$work/kiosk/err.txt")"
+start full --fullscreen
+expect "full screen without a window manager" "1024x768+0+0"
+# The settings from the menu and back (an Esc typed ahead of the settings
+# screen does not leave it: the key waits).
+to_menu
+xdotool key 0
+sleep 0.5
+xdotool key Escape
+settings_left "in full screen"
+xdotool key F11
+expect "out of full screen" "640x480+192+144"
+xdotool key F11
+expect "back in full screen" "1024x768+0+0"
+stop
+[ "$(grep -c '^qez: .*without sound' "$run/err.txt")" -eq 1 ] &&
+  [ "$(grep -c '^qez: ' "$run/err.txt")" -eq 1 ] ||
+  fail "not one line about the sound: $(cat "$run/err.txt")"
 
-geometry=$(window_of scaled --scale 3)
-[ "${geometry%%+*}" = "640x480" ] || fail "--scale 3 on 1024x768 gave $geometry"
-grep -q -- '--scale 3 does not fit' "$work/scaled/err.txt" ||
-  fail "--scale 3: not said: $(cat "$work/scaled/err.txt")"
+start kiosk --kiosk
+expect "the child-proof mode" "1024x768+0+0"
+# A tap of 0 does nothing; 0 held down for three and a half seconds opens the
+# settings.
+to_menu
+# Three toggles (F11 and Alt+Enter ask for the same one) would leave it out.
+xdotool key F11 alt+Return F11 0
+sleep 0.5
+xdotool keydown 0
+sleep 3.5
+xdotool keyup 0
+sleep 0.5
+xdotool key Escape
+settings_left "the child-proof mode"
+expect "the child-proof mode after F11 and Alt+Enter" "1024x768+0+0"
+stop
+
+start scaled --scale 3
+expect "--scale 3 on 1024x768" "640x480+192+144"
+grep -q -- '--scale 3 does not fit' "$run/err.txt" || fail "--scale 3: not said: $(cat "$run/err.txt")"
+stop
 echo "window checks passed"
