@@ -273,8 +273,10 @@ void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
         return ShallowRows<-1, -W>(p, adx, ady, colour);
     }
   }
-  if (adx >= ady) return SolidRun(p, sx, sy, adx, ady, colour);
-  SolidRun(p, sy, sx, ady, adx, colour);
+  // Chosen without a branch: which axis leads is a coin toss in a spray.
+  const bool x_major = adx >= ady;
+  SolidRun(p, x_major ? sx : sy, x_major ? sy : sx, x_major ? adx : ady, x_major ? ady : adx,
+           colour);
 }
 
 void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, bool thick,
