@@ -150,7 +150,9 @@ struct EllipseDots {
   bool rotated;
 };
 
-void PlotFourPoints(const EllipseDots& e, int dx, int dy) {
+// Inline in the sweeps, so the next point's division and square root can start
+// while this one's pixels are plotted.
+inline void PlotFourPoints(const EllipseDots& e, int dx, int dy) {
   const int us[4] = {dx, -dx, -dx, dx};
   const int vs[4] = {dy, dy, -dy, -dy};
   for (int i = 0; i < 4; ++i) {
