@@ -151,33 +151,47 @@ function difference(got, want) {
 }
 
 // Waits until the canvas shows `want` exactly; the last difference on time-out.
+// On a time-out a picture of the page goes to QEZ_WEB_FAILURES, when set.
+let failureShots = 0;
+async function failureShot(page) {
+  if (env.QEZ_WEB_FAILURES)
+    await page.screenshot({ path: path.join(env.QEZ_WEB_FAILURES, `failure-${++failureShots}.png`) });
+}
 async function waitForScreen(page, want, timeout_ms) {
   const until = Date.now() + timeout_ms;
   for (;;) {
     const d = difference(await canvasColours(page), want);
-    if (d.count === 0 || Date.now() > until) return d;
+    if (d.count === 0) return d;
+    if (Date.now() > until) {
+      await failureShot(page);
+      return d;
+    }
     await page.waitForTimeout(50);
   }
 }
 
 // The answer markers of `colour`: runs of at least 90 pixels on rows 310..320
-// under the four answer places (x below 480), as [x0, x1] pairs.
+// that begin under the four answer places (x below 480), as [x0, x1] pairs.
 function markerRuns(colours, colour) {
   const runs = [];
-  for (let x = 0; x < 480; ++x) {
+  for (let x = 0; x < W; ++x) {
     let on = false;
     for (let y = 310; y <= 320 && !on; ++y) on = colours[y * W + x] === colour;
     if (on && runs.length && runs[runs.length - 1][1] === x - 1) runs[runs.length - 1][1] = x;
     else if (on) runs.push([x, x]);
   }
-  return runs.filter(([a, b]) => b - a >= 90);
+  return runs.filter(([a, b]) => a < 480 && b - a >= 90);
 }
 
 async function waitForMarker(page, colour, timeout_ms) {
   const until = Date.now() + timeout_ms;
   for (;;) {
     const runs = markerRuns(await canvasColours(page), colour);
-    if (runs.length || Date.now() > until) return runs;
+    if (runs.length) return runs;
+    if (Date.now() > until) {
+      await failureShot(page);
+      return runs;
+    }
     await page.waitForTimeout(50);
   }
 }
@@ -333,9 +347,23 @@ try {
     .then(() => true, () => false);
   check('activity 2 with the mouse on shows the pointer', pointer);
   const [x, y] = await pagePoint(page, 90, 250);
-  await page.mouse.click(x, y);
+  // Held for a tenth of a second, as a hand does: the program reads a button
+  // that was pressed and let go again before it looked as let go.
+  await page.mouse.click(x, y, { delay: 100 });
   red = await waitForMarker(page, LIGHT_RED, 20000);
   check('a click on place 1 is judged: the right place turns light red', red.length === 1, JSON.stringify(red));
+
+  // A right click goes back to the menu, and ESC there ends the program: the
+  // page says so.
+  await page.waitForTimeout(1000);
+  await page.mouse.click(x, y, { button: 'right', delay: 100 });
+  screen('menu after a right click', await waitForScreen(page, want.menu, 30000));
+  await page.keyboard.press('Escape');
+  const ended = await page
+    .waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+      { timeout: 10000 })
+    .then(() => true, () => false);
+  check('ESC on the menu ends the program and the page says so', ended);
 
   check('no errors on the page', errors.length === 0, errors.join('; '));
 } catch (error) {

@@ -40,3 +40,17 @@ Module['preRun'].push(function () {
     });
   };
 })();
+
+// The program's exit unwinds out of a wait the browser resumed: what reaches
+// the page then is Emscripten's ExitStatus, the normal end, not an error.
+(function () {
+  function isExit(what) {
+    return what && what.name === 'ExitStatus';
+  }
+  window.addEventListener('error', function (event) {
+    if (isExit(event.error)) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    if (isExit(event.reason)) event.preventDefault();
+  });
+})();
