@@ -22,6 +22,7 @@
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
+// clang-format off
 enum Colour : uint8_t {
   Black = 0, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
   DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
@@ -54,6 +55,7 @@ enum GraphError : int16_t {
   grFontNotFound = -8, grNoFontMem = -9, grInvalidMode = -10, grError = -11,
   grIOerror = -12, grInvalidFont = -13, grInvalidFontNum = -14
 };
+// clang-format on
 
 struct PointType {
   int16_t x, y;
