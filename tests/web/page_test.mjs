@@ -219,6 +219,21 @@ async function pagePoint(page, x, y) {
   return [box.x + ((x + 0.5) * box.width) / W, box.y + ((y + 0.5) * box.height) / H];
 }
 
+// A finger on the page at (x, y), lifted after a tenth of a second.
+async function touch(page, x, y) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+const pointerShown = (page, shown) =>
+  page
+    .waitForFunction((want) => (getComputedStyle(document.getElementById('canvas')).cursor !== 'none') === want,
+      shown, { timeout: 20000 })
+    .then(() => true, () => false);
+
 // ---- the checks ----
 
 let passed = 0;
@@ -243,6 +258,7 @@ try {
     executablePath: env.QEZ_CHROMIUM,
     headless: true,
     viewport: { width: 1000, height: 700 },
+    hasTouch: true,
     args: [
       '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync',
@@ -341,17 +357,23 @@ try {
   // Activity 2 with the mouse: the pointer shows while the program waits
   // for a click, and a real click on place 1 answers.
   await page.keyboard.press('2');
-  const pointer = await page
-    .waitForFunction(() => getComputedStyle(document.getElementById('canvas')).cursor !== 'none',
-      null, { timeout: 20000 })
-    .then(() => true, () => false);
-  check('activity 2 with the mouse on shows the pointer', pointer);
+  check('activity 2 with the mouse on shows the pointer', await pointerShown(page, true));
   const [x, y] = await pagePoint(page, 90, 250);
   // Held for a tenth of a second, as a hand does: the program reads a button
   // that was pressed and let go again before it looked as let go.
   await page.mouse.click(x, y, { delay: 100 });
   red = await waitForMarker(page, LIGHT_RED, 20000);
   check('a click on place 1 is judged: the right place turns light red', red.length === 1, JSON.stringify(red));
+
+  // A touch goes on to the next question, and a touch on place 1 answers it.
+  await page.waitForTimeout(1000);
+  await touch(page, x, y);
+  check('a touch goes on: the next question shows the pointer', await pointerShown(page, true));
+  await page.waitForTimeout(300);
+  await touch(page, x, y);
+  red = await waitForMarker(page, LIGHT_RED, 20000);
+  check('a touch on place 1 is judged: the right place turns light red', red.length === 1,
+    JSON.stringify(red));
 
   // A right click goes back to the menu, and ESC there ends the program: the
   // page says so.
