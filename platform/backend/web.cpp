@@ -25,7 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
@@ -35,7 +35,6 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/options.h"
 #include "platform/palette.h"
 
 // Parks the program until the page sees a key, a pointer or a touch event, or
@@ -96,6 +95,9 @@ struct WindowState {
   int last_scancode = 0;
   sdl_keys::Modifiers last_modifiers;
   bool fallback_used = true;
+
+  int held_scancode = 0;  // the key the keyboard model follows, and its code
+  uint8_t held_code = 0;
 
   bool finger_down = false;
   SDL_FingerID finger = 0;
@@ -160,6 +162,24 @@ sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
   return m;
 }
 
+// The keyboard model follows the key last pressed, by the code it types, as
+// in the window.
+void KeyHeld(int scancode, const sdl_keys::Modifiers& modifiers) {
+  if (win.held_code != 0) keyboard::KeyUp(win.held_code);
+  win.held_scancode = 0;
+  win.held_code = sdl_keys::HeldCode(scancode, modifiers);
+  if (win.held_code == 0) return;
+  win.held_scancode = scancode;
+  keyboard::KeyDown(win.held_code);
+}
+
+void KeyUp(const SDL_KeyboardEvent& key) {
+  if (key.keysym.scancode != win.held_scancode || win.held_code == 0) return;
+  keyboard::KeyUp(win.held_code);
+  win.held_scancode = 0;
+  win.held_code = 0;
+}
+
 // The window's full-screen key is the browser's own in a page.
 void KeyDown(const SDL_KeyboardEvent& key) {
   int scancode = key.keysym.scancode;
@@ -168,6 +188,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
   win.last_modifiers = modifiers;
   win.fallback_used = false;
   sdl_keys::KeyResult result = sdl_keys::MapKeyDown(scancode, modifiers);
+  if (!key.repeat) KeyHeld(scancode, modifiers);
   if (result.action == sdl_keys::Action::kCode) keyboard::PushCode(result.code);
   if (result.action == sdl_keys::Action::kExtended) keyboard::PushExtended(result.code);
 }
@@ -226,6 +247,9 @@ void Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
       KeyDown(e.key);
+      break;
+    case SDL_KEYUP:
+      KeyUp(e.key);
       break;
     case SDL_TEXTINPUT:
       TextTyped(e.text.text);
