@@ -303,6 +303,21 @@ try {
     `audio ${before}, note ${noteShown ? 'shown' : 'hidden'}`);
   figures.cpu_title = await busyShare(page, 3000);
 
+  // The screen fills the window at 4:3 with sharp pixels, in a wide window
+  // and in a tall one.
+  for (const size of [{ width: 1000, height: 700 }, { width: 600, height: 900 }]) {
+    await page.setViewportSize(size);
+    const box = await page.locator('#canvas').boundingBox();
+    const fills = Math.abs(box.width - Math.min(size.width, (size.height * 4) / 3)) < 1 &&
+      Math.abs(box.height - Math.min(size.height, (size.width * 3) / 4)) < 1 &&
+      Math.abs(box.x - (size.width - box.width) / 2) < 1 && Math.abs(box.y - (size.height - box.height) / 2) < 1;
+    check(`the screen fills a ${size.width}x${size.height} window at 4:3, centred`, fills,
+      `${box.width}x${box.height} at (${box.x}, ${box.y})`);
+  }
+  await page.setViewportSize({ width: 1000, height: 700 });
+  check('its pixels are drawn sharp', await page.evaluate(() =>
+    getComputedStyle(document.getElementById('canvas')).imageRendering === 'pixelated'));
+
   await page.keyboard.press('Space');
   screen('choice', await waitForScreen(page, want.choice, 10000));
   let state = await audioState(page);
