@@ -2,6 +2,7 @@
 // mouse, judging with its tones, faces, clips and reward, and NextKey.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,6 +214,15 @@ TEST(Answering, VoiceOffAndSoundOffLeaveTheirPartsOut) {
       << "no reward animation";
 }
 
+// Pixels of the screen's middle third (the reward's region) that differ.
+int MiddleThirdDiffers(const e2e::Screen& before, const e2e::Screen& after) {
+  int differ = 0;
+  for (int y = 159; y <= 319; ++y)
+    for (int x = 213; x <= 426; ++x)
+      if (before.At(x, y) != after.At(x, y)) ++differ;
+  return differ;
+}
+
 // Which reward variant ran, from what it loaded and sounded.
 int Variant(const e2e::Run& run, int from) {
   int load = run.Find("picture load ", from);
@@ -236,11 +246,7 @@ TEST(Answering, EveryRewardGivesTheMiddleThirdBackAndTheSprayIsSeen) {
     if (!seen.insert(variant).second) continue;
     SCOPED_TRACE("variant " + std::to_string(variant) + ", seed " + std::to_string(seed));
     e2e::Screen before = Shot(run, "before.png"), after = Shot(run, "after.png");
-    int differ = 0;
-    for (int y = 159; y <= 319; ++y)
-      for (int x = 213; x <= 426; ++x)
-        if (before.At(x, y) != after.At(x, y)) ++differ;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(MiddleThirdDiffers(before, after), 0);
     if (variant == 4) {
       // 8000 lines, each with its tone: spread over one to three seconds.
       int first = run.Find("picture load 47", enter);
@@ -260,6 +266,38 @@ TEST(Answering, EveryRewardGivesTheMiddleThirdBackAndTheSprayIsSeen) {
     }
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
+}
+
+TEST(Answering, ARewardWhosePictureCannotLoadStillGivesTheMiddleThirdBack) {
+  // The data without the pictures of the hopping and the blinking variants:
+  // their error screen clears the whole screen and waits for a key, and the
+  // reward goes on without the picture.
+  namespace fs = std::filesystem;
+  const std::string data = e2e::MakeTempDir();
+  for (const fs::directory_entry& e : fs::directory_iterator(QEZ_RUNTIME_DATA_DIR))
+    if (e.is_regular_file()) fs::copy_file(e.path(), data + "/" + e.path().filename().string());
+  for (int n : {7, 8, 10, 12, 14, 17, 30, 35, 36})
+    fs::remove(data + "/pict" + std::to_string(n) + ".grc");
+  std::set<int> seen;
+  for (int seed = 1; seed < 200 && seen.size() < 2; ++seed) {
+    e2e::Options o;
+    o.args = {"--seed", std::to_string(seed), "--data-dir", data};
+    e2e::Run run = e2e::RunQez(ToQuestion('1') +
+                                   "shot before.png\nkey ENTER\nwait 6000\nkey x\nwait 8000\n"
+                                   "shot after.png\n" +
+                                   kLeave,
+                               o);
+    int enter = run.Find("read 13");
+    if (run.Find("tone 460", enter) < 0) continue;
+    int variant = Variant(run, run.Find("voice start ", enter));
+    if ((variant != 2 && variant != 3) || !seen.insert(variant).second) continue;
+    SCOPED_TRACE("variant " + std::to_string(variant) + ", seed " + std::to_string(seed));
+    int load = run.Find("picture load ", enter);
+    EXPECT_NE(run.trace[load].event.find(" 4 "), std::string::npos) << run.trace[load].event;
+    e2e::Screen before = Shot(run, "before.png"), after = Shot(run, "after.png");
+    EXPECT_EQ(MiddleThirdDiffers(before, after), 0);
+  }
+  EXPECT_EQ(seen, (std::set<int>{2, 3}));
 }
 
 }  // namespace
