@@ -28,13 +28,6 @@ e2e::Options WithSeed(int seed) {
   return o;
 }
 
-e2e::Screen Shot(const e2e::Run& run, const std::string& name) {
-  e2e::Screen s = e2e::LoadShot(run.Path(name));
-  EXPECT_TRUE(s.ok) << name;
-  if (!s.ok) s.pixels.assign(640 * 480, 255);
-  return s;
-}
-
 // The places run right to left: place 1 is the top right one.
 struct Point {
   int x, y;
@@ -181,13 +174,13 @@ TEST(FindTheMissing, InstructionsThenTwoGridsWithThreePlacesEmptyBelow) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     e2e::Run run = e2e::RunQez(kToInstructions + "shot help.png\nkey x\nwait 500\nshot game.png\n",
                                WithSeed(seed));
-    e2e::Screen help = Shot(run, "help.png");
+    e2e::Screen help = run.Shot("help.png");
     EXPECT_GT(help.Count(100, 10, 100 + 14 * 24, 33, kLightRed), 0) << "title";
     for (int j = 0; j <= 5; ++j)
       EXPECT_GT(help.Count(30, 100 + 40 * j, 30 + 29 * 16, 115 + 40 * j, kLightMagenta), 0) << j;
     EXPECT_GT(help.Count(30, 380, 30 + 29 * 16, 395, kYellow), 0) << "prompt";
 
-    e2e::Screen game = Shot(run, "game.png");
+    e2e::Screen game = run.Shot("game.png");
     const Grid g = ReadGrid(run, run.Find("read 120"), game);
     std::vector<int> shown_below;
     int empty = 0;
@@ -238,12 +231,12 @@ TEST(FindTheMissing, TheRingWalksOverEveryPlaceAndStandsOffOnPicture2) {
     script +=
         std::string("key ") + keys[k] + "\nwait 100\nshot walk" + std::to_string(k) + ".png\n";
   e2e::Run run = e2e::RunQez(script, WithSeed(seed));
-  const e2e::Screen start = Shot(run, "start.png");
+  const e2e::Screen start = run.Shot("start.png");
   const Grid g = ReadGrid(run, run.Find("read 120"), start);
   bool passed_picture_2 = false;
   for (size_t k = 0; k < std::size(keys); ++k) {
     SCOPED_TRACE(testing::Message() << "after " << k + 1 << " keys, place " << places[k]);
-    const e2e::Screen s = Shot(run, "walk" + std::to_string(k) + ".png");
+    const e2e::Screen s = run.Shot("walk" + std::to_string(k) + ".png");
     const Point at = g.Ring(places[k]);
     EXPECT_NE(RingColour(s, at), -1);
     // The ring is nowhere else: its old places are given back as they were.
@@ -259,10 +252,10 @@ TEST(FindTheMissing, TheRingShowsEachColourAndAKeyStopsItWithinACycle) {
   for (int k = 0; k < 40; ++k) script += "wait 5\nshot b" + std::to_string(k) + ".png\n";
   script += "key ESC\nwait 200\n";
   e2e::Run run = e2e::RunQez(script);
-  const Grid g = ReadGrid(run, run.Find("read 120"), Shot(run, "b0.png"));
+  const Grid g = ReadGrid(run, run.Find("read 120"), run.Shot("b0.png"));
   int shots_of[16] = {};
   for (int k = 0; k < 40; ++k) {
-    const int colour = RingColour(Shot(run, "b" + std::to_string(k) + ".png"), g.Ring(1));
+    const int colour = RingColour(run.Shot("b" + std::to_string(k) + ".png"), g.Ring(1));
     ASSERT_NE(colour, -1) << k;
     ++shots_of[colour];
   }
@@ -280,7 +273,7 @@ TEST(FindTheMissing, FindingAllThreeThenANewGame) {
   for (int seed : {1, 2}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     e2e::Run probe = e2e::RunQez(kToGame + "shot game.png\n", WithSeed(seed));
-    const Grid g = ReadGrid(probe, probe.Find("read 120"), Shot(probe, "game.png"));
+    const Grid g = ReadGrid(probe, probe.Find("read 120"), probe.Shot("game.png"));
     const int a = g.Target(1), b = g.Target(2), c = g.Target(3);
     int other = 1;
     while (g.hidden[other]) ++other;
@@ -307,7 +300,7 @@ TEST(FindTheMissing, FindingAllThreeThenANewGame) {
     for (int n = 1; n <= 5; ++n) {
       const auto& press = presses[n - 1];
       SCOPED_TRACE(press.shot);
-      EXPECT_TRUE(CounterShows(Shot(run, press.shot), press.counter));
+      EXPECT_TRUE(CounterShows(run.Shot(press.shot), press.counter));
       EXPECT_EQ(AfterEnter(run, n, "picture load ").size(), press.reward_pictures);
       const size_t tones = AfterEnter(run, n, "tone ").size();
       if (press.reward_pictures == 0) {
@@ -320,7 +313,7 @@ TEST(FindTheMissing, FindingAllThreeThenANewGame) {
     // Completion: the face's last tone, the closing line, the title tune.
     const std::vector<std::string> tones = AfterEnter(run, 5, "tone ");
     EXPECT_NE(std::find(tones.begin(), tones.end(), "tone 256"), tones.end());
-    const e2e::Screen done = Shot(run, "done.png");
+    const e2e::Screen done = run.Shot("done.png");
     EXPECT_EQ(done.At(44, 420), kYellow) << "the smiling face";
     EXPECT_GT(done.Count(1, 459, 1 + 26 * 8, 466, kLightRed), 0) << "the closing line";
     EXPECT_FALSE(AfterEnter(run, 5, "fm on ").empty()) << "the title tune";
@@ -330,7 +323,7 @@ TEST(FindTheMissing, FindingAllThreeThenANewGame) {
     ASSERT_GT(read, 1);
     EXPECT_EQ(run.trace[read - 1].event, "read 0");
     EXPECT_EQ(run.trace[read].event, "read 75");
-    const e2e::Screen next = Shot(run, "next.png");
+    const e2e::Screen next = run.Shot("next.png");
     const Grid again = ReadGrid(run, read, next);
     EXPECT_NE(RingColour(next, again.Ring(1)), -1);
     EXPECT_EQ(next.At(265, 215), kBlack) << "the counter went with the old game";
@@ -348,13 +341,13 @@ TEST(FindTheMissing, EscEndsTheGameAndASecondEscTheActivity) {
   const int started = run.Find("read 75");
   ASSERT_GT(started, 0);
   EXPECT_EQ(run.trace[started - 1].event, "read 0");
-  const e2e::Screen game = Shot(run, "game.png");
+  const e2e::Screen game = run.Shot("game.png");
   const Grid g = ReadGrid(run, started, game);
   EXPECT_NE(RingColour(game, g.Ring(1)), -1);
   EXPECT_EQ(RingColour(game, g.Ring(2)), -1);
 
   // ESC stops the search where it is: the ring stays, no prompt is shown.
-  const e2e::Screen stopped = Shot(run, "stopped.png");
+  const e2e::Screen stopped = run.Shot("stopped.png");
   EXPECT_NE(RingColour(stopped, g.Ring(1)), -1);
   EXPECT_TRUE(DifferOnlyAround(stopped, game, {g.Ring(1)}));
 
@@ -370,9 +363,7 @@ TEST(FindTheMissing, EscEndsTheGameAndASecondEscTheActivity) {
 }
 
 TEST(FindTheMissing, AGameMatchesItsGoldenShot) {
-  const std::string base = std::string(QEZ_SOURCE_DIR) + "/tests/golden/activity9";
-  e2e::Run run = e2e::RunQez(e2e::ReadFile(base + ".script"));
-  EXPECT_EQ(e2e::DiffersFromGolden(Shot(run, "activity9.png"), "activity9"), 0)
+  EXPECT_EQ(e2e::GoldenRunDiffers("activity9"), 0)
       << "if the change is meant, run tools/regenerate_golden.sh";
 }
 

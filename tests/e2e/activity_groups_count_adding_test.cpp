@@ -29,13 +29,6 @@ struct Question {
   std::vector<int> pictures;  // the picture numbers loaded for the question, in order
 };
 
-e2e::Screen Shot(const e2e::Run& run, const std::string& name) {
-  e2e::Screen s = e2e::LoadShot(run.Path(name));
-  EXPECT_TRUE(s.ok) << name;
-  if (!s.ok) s.pixels.assign(640 * 480, 255);
-  return s;
-}
-
 Question AskOne(char key, int seed) {
   e2e::Options o;
   o.args = {"--seed", std::to_string(seed)};
@@ -44,8 +37,8 @@ Question AskOne(char key, int seed) {
                              "shot judged.png\nkey ESC\nwait 1000\nkey ESC\nwait 100\n";
   Question q{e2e::RunQez(script, o), {}, {}, {}};
   EXPECT_EQ(q.run.exit_code, 0) << q.run.err;
-  q.shown = Shot(q.run, "shown.png");
-  q.judged = Shot(q.run, "judged.png");
+  q.shown = q.run.Shot("shown.png");
+  q.judged = q.run.Shot("judged.png");
   const int from = q.run.Find(std::string("read ") + std::to_string(static_cast<int>(key)));
   const int to = q.run.Find("read 13", from < 0 ? 0 : static_cast<size_t>(from));
   EXPECT_GE(from, 0);
@@ -333,10 +326,7 @@ TEST(ActivityAdding, EightRightAnswerIsTheSumOrTotalOfThePicturesShown) {
 TEST(GroupsCountAddingGolden, EachActivityMatchesItsGoldenShot) {
   for (const char* name : {"activity5", "activity6", "activity7", "activity8"}) {
     SCOPED_TRACE(name);
-    const std::string base = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name;
-    e2e::Run run = e2e::RunQez(e2e::ReadFile(base + ".script"));
-    e2e::Screen shot = e2e::LoadShot(run.Path(std::string(name) + ".png"));
-    EXPECT_EQ(e2e::DiffersFromGolden(shot, name), 0)
+    EXPECT_EQ(e2e::GoldenRunDiffers(name), 0)
         << "if the change is meant, run tools/regenerate_golden.sh";
   }
 }

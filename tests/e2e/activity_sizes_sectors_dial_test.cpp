@@ -328,10 +328,7 @@ TEST(ReadingTheDial, FourDifferentHoursAndTheBoxShowsTheRightDialsHour) {
 TEST(SizesSectorsDial, QuestionsMatchTheirGoldenShots) {
   for (const char* name : {"activity1", "activity2", "activity3", "activity4"}) {
     SCOPED_TRACE(name);
-    const std::string base = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name;
-    e2e::Run run = e2e::RunQez(e2e::ReadFile(base + ".script"));
-    e2e::Screen shot = e2e::LoadShot(run.Path(std::string(name) + ".png"));
-    EXPECT_EQ(e2e::DiffersFromGolden(shot, name), 0)
+    EXPECT_EQ(e2e::GoldenRunDiffers(name), 0)
         << "if the change is meant, run tools/regenerate_golden.sh";
   }
 }

@@ -27,13 +27,6 @@ e2e::Options WithSettings(const std::string& line) {
   return o;
 }
 
-e2e::Screen Shot(const e2e::Run& run, const std::string& name) {
-  e2e::Screen s = e2e::LoadShot(run.Path(name));
-  EXPECT_TRUE(s.ok) << name;
-  if (!s.ok) s.pixels.assign(640 * 480, 255);
-  return s;
-}
-
 // The place whose marker bar (y 310..320) is all of colour c, or 0.
 int MarkedPlace(const e2e::Screen& s, uint8_t c) {
   int found = 0;
@@ -62,7 +55,7 @@ int RightPlace(int seed, char voice) {
   o.args = {"--seed", std::to_string(seed)};
   e2e::Run run =
       e2e::RunQez(ToQuestion(voice) + "key ENTER\nwait 12000\nshot judged.png\n" + kLeave, o);
-  return MarkedPlace(Shot(run, "judged.png"), kLightRed);
+  return MarkedPlace(run.Shot("judged.png"), kLightRed);
 }
 
 std::string MoveTo(int place) {
@@ -81,7 +74,7 @@ TEST(Answering, RightAndWrongAnswersAreJudgedOnceWithTheirFeedback) {
   e2e::Run good = e2e::RunQez(
       ToQuestion('1') + MoveTo(right) + "key ENTER\nwait 12000\nshot judged.png\n" + kLeave, o);
   EXPECT_EQ(good.exit_code, 0);
-  EXPECT_EQ(MarkedPlace(Shot(good, "judged.png"), kLightRed), right);
+  EXPECT_EQ(MarkedPlace(good.Shot("judged.png"), kLightRed), right);
   int enter = good.Find("read 13");
   ASSERT_GE(enter, 0);
   std::vector<std::string> tones = EventsBetween(good, enter, TraceEnd(good), "tone ");
@@ -104,7 +97,7 @@ TEST(Answering, RightAndWrongAnswersAreJudgedOnceWithTheirFeedback) {
 
   e2e::Run bad = e2e::RunQez(
       ToQuestion('1') + MoveTo(wrong) + "key ENTER\nwait 6000\nshot judged.png\n" + kLeave, o);
-  EXPECT_EQ(MarkedPlace(Shot(bad, "judged.png"), kLightRed), right);
+  EXPECT_EQ(MarkedPlace(bad.Shot("judged.png"), kLightRed), right);
   enter = bad.Find("read 13");
   int sad = bad.Find("tone 104", enter), low = bad.Find("tone 156", sad);
   int retry = bad.Find("voice start taut.voc", low), hum = bad.Find("tone 100", retry);
@@ -132,11 +125,11 @@ TEST(Answering, TheMarkerWrapsAndKMovesItLeft) {
   for (const auto& s : steps)
     script += std::string("key ") + s.key + "\nwait 50\nshot step" + std::to_string(n++) + ".png\n";
   e2e::Run run = e2e::RunQez(script + "key ENTER\nwait 3000\n" + kLeave);
-  EXPECT_EQ(MarkedPlace(Shot(run, "step0.png"), kLightCyan), 1);
+  EXPECT_EQ(MarkedPlace(run.Shot("step0.png"), kLightCyan), 1);
   n = 1;
   for (const auto& s : steps) {
     SCOPED_TRACE(s.key);
-    EXPECT_EQ(MarkedPlace(Shot(run, "step" + std::to_string(n++) + ".png"), kLightCyan), s.place);
+    EXPECT_EQ(MarkedPlace(run.Shot("step" + std::to_string(n++) + ".png"), kLightCyan), s.place);
   }
   EXPECT_EQ(run.Events("read 13").size(), 1u) << "judged once";
 }
@@ -172,7 +165,7 @@ TEST(Answering, WithTheMouseClicksInsideTheAnswersChooseAndKeysStayWaiting) {
                              "key ESC\nwait 100\n";
   e2e::Run run = e2e::RunQez(script, o);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(MarkedPlace(Shot(run, "prompt.png"), kLightCyan), 0) << "no marker with the mouse";
+  EXPECT_EQ(MarkedPlace(run.Shot("prompt.png"), kLightCyan), 0) << "no marker with the mouse";
   std::vector<std::string> judged = Judgements(run);
   ASSERT_EQ(judged.size(), 2u);
   EXPECT_EQ(judged[0], right == 1 ? "tone 460" : "tone 100");
@@ -245,7 +238,7 @@ TEST(Answering, EveryRewardGivesTheMiddleThirdBackAndTheSprayIsSeen) {
     int variant = Variant(run, run.Find("voice start ", enter));
     if (!seen.insert(variant).second) continue;
     SCOPED_TRACE("variant " + std::to_string(variant) + ", seed " + std::to_string(seed));
-    e2e::Screen before = Shot(run, "before.png"), after = Shot(run, "after.png");
+    e2e::Screen before = run.Shot("before.png"), after = run.Shot("after.png");
     EXPECT_EQ(MiddleThirdDiffers(before, after), 0);
     if (variant == 4) {
       // 8000 lines, each with its tone: spread over one to three seconds.
@@ -294,7 +287,7 @@ TEST(Answering, ARewardWhosePictureCannotLoadStillGivesTheMiddleThirdBack) {
     SCOPED_TRACE("variant " + std::to_string(variant) + ", seed " + std::to_string(seed));
     int load = run.Find("picture load ", enter);
     EXPECT_NE(run.trace[load].event.find(" 4 "), std::string::npos) << run.trace[load].event;
-    e2e::Screen before = Shot(run, "before.png"), after = Shot(run, "after.png");
+    e2e::Screen before = run.Shot("before.png"), after = run.Shot("after.png");
     EXPECT_EQ(MiddleThirdDiffers(before, after), 0);
   }
   EXPECT_EQ(seen, (std::set<int>{2, 3}));

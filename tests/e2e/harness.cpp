@@ -67,6 +67,28 @@ void WriteFile(const std::string& path, const std::string& contents) {
   out << contents;
 }
 
+int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
+             const std::string& out_path, const std::string& err_path) {
+  std::vector<std::string> all = {QEZ_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.empty() ? "/dev/null" : out_path.c_str(),
+                                   write_flags, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.empty() ? "/dev/null" : err_path.c_str(),
+                                   write_flags, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid = -1;
+  if (posix_spawn(&pid, QEZ_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 Run RunQez(const std::string& script, const Options& options) {
   Run run;
   run.dir = options.dir.empty() ? MakeTempDir() : options.dir;
@@ -75,29 +97,16 @@ Run RunQez(const std::string& script, const Options& options) {
     WriteFile(run.dir + "/set.dat", options.set_dat);
 
   std::vector<std::string> args = {
-      QEZ_BINARY, "--headless",           "--script",   run.dir + "/script.txt",
-      "--trace",  run.dir + "/trace.txt", "--data-dir", QEZ_RUNTIME_DATA_DIR};
+      "--headless",           "--script",   run.dir + "/script.txt", "--trace",
+      run.dir + "/trace.txt", "--data-dir", QEZ_RUNTIME_DATA_DIR};
   args.insert(args.end(), options.args.begin(), options.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, run.dir.c_str());
-  pid_t pid;
-  if (posix_spawn(&pid, QEZ_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+  const std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
+  pid_t pid = SpawnQez(args, run.dir, out_path, err_path);
+  if (pid > 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   run.out = ReadFile(out_path);
   run.err = ReadFile(err_path);
   std::istringstream trace(ReadFile(run.dir + "/trace.txt"));
@@ -107,6 +116,13 @@ Run RunQez(const std::string& script, const Options& options) {
     run.trace.push_back({std::stoull(line.substr(0, space)), line.substr(space + 1)});
   }
   return run;
+}
+
+Screen Run::Shot(const std::string& name) const {
+  Screen s = LoadShot(Path(name));
+  EXPECT_TRUE(s.ok) << "no shot " << name;
+  if (!s.ok) s.pixels.assign(640 * 480, 255);
+  return s;
 }
 
 Screen LoadShot(const std::string& path) {
@@ -133,6 +149,12 @@ int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip) {
                       << ", golden " << int(golden.At(x, y));
     }
   return differ;
+}
+
+int GoldenRunDiffers(const std::string& name, Area skip) {
+  const std::string script = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".script";
+  Run run = RunQez(ReadFile(script));
+  return DiffersFromGolden(run.Shot(name + ".png"), name, skip);
 }
 
 }  // namespace e2e

@@ -13,6 +13,8 @@ struct TraceLine {
   std::string event;  // the event and its arguments, as written
 };
 
+struct Screen;
+
 struct Run {
   int exit_code = -1;
   std::string out;  // standard output
@@ -28,6 +30,9 @@ struct Run {
   int Find(const std::string& prefix, size_t from = 0) const;
   // Path of a file in the working directory.
   std::string Path(const std::string& name) const { return dir + "/" + name; }
+  // The screenshot `name` of the run; a test failure and a screen of colour
+  // 255 (no colour) when there is none.
+  Screen Shot(const std::string& name) const;
 };
 
 struct Screen {
@@ -57,6 +62,15 @@ struct Area {
 // Compares a shot with tests/golden/NAME.png, leaving `skip` out: adds a test
 // failure for the first few pixels that differ and returns how many differ.
 int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip = {});
+// Runs tests/golden/NAME.script and compares its shot NAME.png with the
+// golden one, as DiffersFromGolden does.
+int GoldenRunDiffers(const std::string& name, Area skip = {});
+
+// Starts qez with `args` (after the program's name) in `dir`, standard input
+// from /dev/null, standard output and error to the files named (empty: to
+// /dev/null). The child's pid, or -1 when it could not be started.
+int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
+             const std::string& out_path = "", const std::string& err_path = "");
 
 // A fresh empty directory under the test temporary directory.
 std::string MakeTempDir();

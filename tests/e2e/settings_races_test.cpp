@@ -1,10 +1,8 @@
 // Two programs in one folder, both rewriting set.dat as fast as they can and
 // killed at random moments: whoever looks at the file, then or afterwards,
 // finds four digits and CR LF.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +16,6 @@
 
 #include "harness.h"
 
-extern char** environ;
-
 namespace {
 
 bool IsSettingsLine(const std::string& s) {
@@ -30,21 +26,9 @@ bool IsSettingsLine(const std::string& s) {
 }
 
 pid_t Spawn(const std::string& dir, const std::string& script, int seed) {
-  std::vector<std::string> args = {
-      QEZ_BINARY,           "--headless", "--script",           script,   "--data-dir",
-      QEZ_RUNTIME_DATA_DIR, "--seed",     std::to_string(seed), "--card", "none"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = -1;
-  if (posix_spawn(&pid, QEZ_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return e2e::SpawnQez({"--headless", "--script", script, "--data-dir", QEZ_RUNTIME_DATA_DIR,
+                        "--seed", std::to_string(seed), "--card", "none"},
+                       dir);
 }
 
 TEST(SettingsRaces, TwoProgramsKilledAtRandomNeverLeaveTheFileBroken) {

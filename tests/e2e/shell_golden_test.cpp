@@ -25,10 +25,7 @@ const Golden kGoldens[] = {
 TEST(ShellGolden, ScreensMatchTheirGoldenShots) {
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE(g.name);
-    const std::string base = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + g.name;
-    e2e::Run run = e2e::RunQez(e2e::ReadFile(base + ".script"));
-    e2e::Screen shot = e2e::LoadShot(run.Path(std::string(g.name) + ".png"));
-    EXPECT_EQ(e2e::DiffersFromGolden(shot, g.name, g.skip), 0)
+    EXPECT_EQ(e2e::GoldenRunDiffers(g.name, g.skip), 0)
         << "if the change is meant, run tools/regenerate_golden.sh";
   }
 }

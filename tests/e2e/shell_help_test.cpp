@@ -17,10 +17,7 @@ TEST(ShellHelp, PagesMatchTheirGoldenShots) {
   } pages[] = {{"help1", {500, 60, 636, 190}}, {"help2", {}}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.name);
-    const std::string base = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + page.name;
-    e2e::Run run = e2e::RunQez(e2e::ReadFile(base + ".script"));
-    e2e::Screen shot = e2e::LoadShot(run.Path(std::string(page.name) + ".png"));
-    EXPECT_EQ(e2e::DiffersFromGolden(shot, page.name, page.skip), 0)
+    EXPECT_EQ(e2e::GoldenRunDiffers(page.name, page.skip), 0)
         << "if the change is meant, run tools/regenerate_golden.sh";
   }
 }

@@ -37,13 +37,6 @@ std::vector<std::string> Written(const e2e::Run& run) {
   return lines;
 }
 
-e2e::Screen Shot(const e2e::Run& run, const std::string& name) {
-  e2e::Screen s = e2e::LoadShot(run.Path(name));
-  EXPECT_TRUE(s.ok) << name;
-  if (!s.ok) s.pixels.assign(640 * 480, 255);
-  return s;
-}
-
 // The value cell of a row, as drawn: its pixels relative to the cell.
 std::vector<uint8_t> Cell(const e2e::Screen& s, int row) {
   std::vector<uint8_t> cell;
@@ -144,7 +137,7 @@ TEST(ShellSettings, EscWhileBlinkingLeavesAtOnceButEscTypedAheadIsConsumed) {
                   WithFile("1011\r\n"));
   EXPECT_EQ(ahead.Find("settings write"), ahead.Find("read 27", ahead.Find("read 27") + 1) + 1);
   EXPECT_EQ(Written(ahead), std::vector<std::string>{"1011"});
-  EXPECT_EQ(Shot(ahead, "s.png").At(0, 0), kLightCyan);
+  EXPECT_EQ(ahead.Shot("s.png").At(0, 0), kLightCyan);
 
   e2e::Run blinking = e2e::RunQez(kToSettings + kLeave, WithFile("1011\r\n"));
   const int esc = blinking.Find("read 27");
@@ -252,7 +245,7 @@ TEST(ShellSettings, PanelLabelsAndValuesStandWhereTheyBelong) {
   e2e::Run run = e2e::RunQez(
       kToSettings + "shot s.png\n" + Keys({"DOWN", "DOWN", "DOWN"}) + "shot r4.png\n" + kLeave,
       WithFile("5011\r\n"));
-  e2e::Screen s = Shot(run, "s.png");
+  e2e::Screen s = run.Shot("s.png");
   EXPECT_EQ(s.At(0, 0), kLightCyan);
   EXPECT_EQ(s.At(39, 39), kLightCyan);
   EXPECT_EQ(s.At(40, 40), kBlue);
@@ -275,7 +268,7 @@ TEST(ShellSettings, PanelLabelsAndValuesStandWhereTheyBelong) {
   EXPECT_EQ(s.Count(180, 340, 240, 380, kBlue), 61 * 41);
   // With the cursor on row 4 its cell is erased and its value blinks there;
   // the rows it passed are left light cyan.
-  e2e::Screen r4 = Shot(run, "r4.png");
+  e2e::Screen r4 = run.Shot("r4.png");
   EXPECT_GT(r4.Count(180, 340, 211, 355, kLightMagenta) + r4.Count(180, 340, 211, 355, kLightCyan),
             0);
   for (int row = 1; row <= 3; ++row)
@@ -289,7 +282,7 @@ TEST(ShellSettings, TheValueUnderTheCursorFlickersAndIsLeftLightCyan) {
   e2e::Run run = e2e::RunQez(script, WithFile("1011\r\n"));
   int magenta = 0, cyan = 0;
   for (int i = 0; i < 32; ++i) {
-    e2e::Screen s = Shot(run, "b" + std::to_string(i) + ".png");
+    e2e::Screen s = run.Shot("b" + std::to_string(i) + ".png");
     const bool m = s.Count(180, 160, 211, 175, kLightMagenta) > 0;
     const bool c = s.Count(180, 160, 211, 175, kLightCyan) > 0;
     EXPECT_NE(m, c) << i;
@@ -299,7 +292,7 @@ TEST(ShellSettings, TheValueUnderTheCursorFlickersAndIsLeftLightCyan) {
   // 30 ms light magenta, then light cyan until the next key poll.
   EXPECT_GE(magenta, 28);
   EXPECT_GE(cyan, 1);
-  e2e::Screen left = Shot(run, "left.png");
+  e2e::Screen left = run.Shot("left.png");
   EXPECT_EQ(left.Count(180, 160, 240, 200, kLightMagenta), 0);
   EXPECT_GT(left.Count(180, 160, 211, 175, kLightCyan), 0);
 }

@@ -22,13 +22,6 @@ e2e::Options WithSettings(const std::string& line) {
 // Past the title and the choice screen: the menu is drawn by 1000 ms.
 const std::string kToMenu = "key SPACE\nkey 2\nwait 1000\n";
 
-e2e::Screen Shot(const e2e::Run& run, const std::string& name) {
-  e2e::Screen s = e2e::LoadShot(run.Path(name));
-  EXPECT_TRUE(s.ok) << name;
-  if (!s.ok) s.pixels.assign(640 * 480, 255);
-  return s;
-}
-
 bool IsChoiceScreen(const e2e::Screen& s) {
   const int magenta = s.Count(0, 0, 639, 479, kLightMagenta);
   return magenta > 0 && magenta == s.Count(180, 20, 467, 51, kLightMagenta) &&
@@ -90,7 +83,7 @@ std::vector<int> Reads(const e2e::Run& run) {
 
 TEST(ShellTitle, BarsTextsAndLettersStandWhereTheyBelong) {
   e2e::Run run = e2e::RunQez("wait 10\nshot t.png\n", WithSettings("0100"));
-  e2e::Screen s = Shot(run, "t.png");
+  e2e::Screen s = run.Shot("t.png");
   // The upper left, beside the picture: the magenta title block and four lines.
   ExpectLayout(s, 0, 0, 361, 317,
                {{5, 5, 340, 150, {kLightMagenta, kBlue}, kBlue},
@@ -121,8 +114,8 @@ TEST(ShellTitle, TheKeyThatEndsTheTitleIsConsumedAndTheChoiceWaitsForAnother) {
         "wait 50\nkey A\nwait 500\nshot c.png\nkey 2\nwait 1000\nshot m.png\n", WithSettings(line));
     EXPECT_EQ(Reads(run), (std::vector<int>{'A', '2'}));
     EXPECT_EQ(run.First("read 65")->ms, 50u);
-    EXPECT_TRUE(IsChoiceScreen(Shot(run, "c.png")));
-    EXPECT_TRUE(IsMenuScreen(Shot(run, "m.png")));
+    EXPECT_TRUE(IsChoiceScreen(run.Shot("c.png")));
+    EXPECT_TRUE(IsMenuScreen(run.Shot("m.png")));
   }
 }
 
@@ -133,19 +126,19 @@ TEST(ShellTitle, APictureThatCannotLoadShowsItsErrorsThenTheRestOfTheTitle) {
       "key a\nwait 1500\nkey b\nwait 1500\nshot t.png\nkey c\nwait 100\nshot c.png\n", o);
   // One key for the load error, one for the status screen, one for the title.
   EXPECT_EQ(Reads(run), (std::vector<int>{'a', 'b', 'c'}));
-  e2e::Screen t = Shot(run, "t.png");
+  e2e::Screen t = run.Shot("t.png");
   EXPECT_EQ(t.Count(370, 0, 639, 317, 0), 270 * 318);
   EXPECT_EQ(t.Count(0, 318, 639, 322, kWhite), 640 * 5);
   EXPECT_GT(t.Count(210, 378, 409, 417, kLightGreen), 0);
-  EXPECT_TRUE(IsChoiceScreen(Shot(run, "c.png")));
+  EXPECT_TRUE(IsChoiceScreen(run.Shot("c.png")));
 }
 
 TEST(ShellTitle, AnExtendedKeyGivesItsScanCodeToTheChoiceScreen) {
   e2e::Run run = e2e::RunQez("key UP\nwait 100\nshot c.png\nkey 3\nwait 1000\nshot m.png\n",
                              WithSettings("0100"));
   EXPECT_EQ(Reads(run), (std::vector<int>{0, 72, '3'}));
-  EXPECT_TRUE(IsChoiceScreen(Shot(run, "c.png")));
-  EXPECT_TRUE(IsMenuScreen(Shot(run, "m.png")));
+  EXPECT_TRUE(IsChoiceScreen(run.Shot("c.png")));
+  EXPECT_TRUE(IsMenuScreen(run.Shot("m.png")));
 }
 
 TEST(ShellChoice, OneTwoAndThreeChooseEveryOtherKeyIsIgnored) {
@@ -159,7 +152,7 @@ TEST(ShellChoice, OneTwoAndThreeChooseEveryOtherKeyIsIgnored) {
     e2e::Run run =
         e2e::RunQez(std::string("key SPACE\nwait 50\nkey ") + c.key + "\nwait 3000\nshot s.png\n",
                     WithSettings("0100"));
-    e2e::Screen s = Shot(run, "s.png");
+    e2e::Screen s = run.Shot("s.png");
     EXPECT_EQ(IsMenuScreen(s), c.chooses);
     EXPECT_EQ(IsChoiceScreen(s), !c.chooses);
     EXPECT_EQ(run.exit_code, 0);
@@ -169,12 +162,12 @@ TEST(ShellChoice, OneTwoAndThreeChooseEveryOtherKeyIsIgnored) {
 TEST(ShellChoice, RedrawsOverItselfWithoutClearing) {
   e2e::Run run = e2e::RunQez("key SPACE\nwait 50\nshot a.png\nkey x\nwait 50\nshot b.png\n",
                              WithSettings("0100"));
-  EXPECT_EQ(Shot(run, "a.png").pixels, Shot(run, "b.png").pixels);
+  EXPECT_EQ(run.Shot("a.png").pixels, run.Shot("b.png").pixels);
 }
 
 TEST(ShellMenu, LinesBandAndBorderStandWhereTheyBelong) {
   e2e::Run run = e2e::RunQez(kToMenu + "shot m.png\n", WithSettings("0100"));
-  e2e::Screen s = Shot(run, "m.png");
+  e2e::Screen s = run.Shot("m.png");
   // The 19-pixel yellow border all round.
   ExpectLayout(s, 0, 0, 639, 479,
                {{19, 19, 620, 460, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 255}},
@@ -242,7 +235,7 @@ TEST(ShellMenu, OpeningEffectZoomsFrameByFrameWithAClickEach) {
     rect(319 - 10 * i, 239 - 7 * i, 319 + 10 * i, 239 + 7 * i, kYellow);
     rect(319 - 9 * i, 239 - 6 * i, 319 + 9 * i, 239 + 6 * i, kBlack);
   }
-  EXPECT_EQ(Shot(run, "z.png").pixels, expected);
+  EXPECT_EQ(run.Shot("z.png").pixels, expected);
 }
 
 TEST(ShellMenu, OpeningEffectIsSilentWithSoundOff) {
@@ -268,7 +261,7 @@ TEST(ShellMenu, KeysAreTestedOneCodeAtATime) {
     SCOPED_TRACE(c.key);
     e2e::Run run = e2e::RunQez(kToMenu + "shot a.png\nkey " + c.key + "\nwait 300\nshot b.png\n",
                                WithSettings("0100"));
-    e2e::Screen a = Shot(run, "a.png"), b = Shot(run, "b.png");
+    e2e::Screen a = run.Shot("a.png"), b = run.Shot("b.png");
     ASSERT_TRUE(IsMenuScreen(a));
     EXPECT_EQ(a.pixels != b.pixels, c.leaves_menu);
     EXPECT_EQ(IsSettingsScreen(b), c.settings);
@@ -281,7 +274,7 @@ TEST(ShellMenu, ComingBackRedrawsTheWholeMenu) {
                              WithSettings("0110"));
   EXPECT_EQ(run.Events("picture load 47").size(), 3u);
   EXPECT_EQ(run.Events("tone ").size(), 2u * (33 * 2 + 1));
-  EXPECT_TRUE(IsMenuScreen(Shot(run, "m.png")));
+  EXPECT_TRUE(IsMenuScreen(run.Shot("m.png")));
 }
 
 TEST(ShellShutdown, EscInTheMenuEndsAtOnceAndPutsTheMouseBack) {

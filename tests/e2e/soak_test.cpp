@@ -7,10 +7,8 @@
 //
 // QEZ_SOAK_QUESTIONS (default 200) sets the number of judged answers to reach,
 // QEZ_SOAK_SEED (default 1) the first seed; bench/soak.sh runs it long.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +25,6 @@
 #include <vector>
 
 #include "harness.h"
-
-extern char** environ;
 
 namespace {
 
@@ -181,25 +177,12 @@ struct Outcome {
 // Runs qez on the script in dir, looking at set.dat and the process's size
 // while it runs; killed when it takes longer than limit.
 Outcome RunWatched(const std::string& dir, uint32_t seed, std::chrono::seconds limit) {
-  std::vector<std::string> args = {
-      QEZ_BINARY,   "--headless",         "--script",  "script.txt",
-      "--trace",    "trace.txt",          "--seed",    std::to_string(seed),
-      "--data-dir", QEZ_RUNTIME_DATA_DIR, "--heap-kb", "16"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const std::string err = dir + "/stderr.txt";
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   Outcome o;
-  pid_t pid = -1;
-  const bool spawned = posix_spawn(&pid, QEZ_BINARY, &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!spawned) return o;
+  const pid_t pid =
+      e2e::SpawnQez({"--headless", "--script", "script.txt", "--trace", "trace.txt", "--seed",
+                     std::to_string(seed), "--data-dir", QEZ_RUNTIME_DATA_DIR, "--heap-kb", "16"},
+                    dir, "", dir + "/stderr.txt");
+  if (pid < 0) return o;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     int status = 0;
