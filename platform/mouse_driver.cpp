@@ -33,6 +33,15 @@ void ResetDriver() {
   driver = fresh;
 }
 
+// Functions 7 and 8: the range is CX..DX as signed words, either way round;
+// the pointer is moved into it.
+void SetRange(const machine::Registers& regs, int& min, int& max, int& position) {
+  const int16_t cx = static_cast<int16_t>(regs.cx), dx = static_cast<int16_t>(regs.dx);
+  min = std::min(cx, dx);
+  max = std::max(cx, dx);
+  position = std::clamp(position, min, max);
+}
+
 }  // namespace
 
 void Int33(machine::Registers& regs) {
@@ -49,18 +58,10 @@ void Int33(machine::Registers& regs) {
       --driver.cursor_level;
       break;
     case 0x07:
-      driver.x_min =
-          std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
-      driver.x_max =
-          std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
-      driver.x = std::clamp(driver.x, driver.x_min, driver.x_max);
+      SetRange(regs, driver.x_min, driver.x_max, driver.x);
       break;
     case 0x08:
-      driver.y_min =
-          std::min<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
-      driver.y_max =
-          std::max<int16_t>(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
-      driver.y = std::clamp(driver.y, driver.y_min, driver.y_max);
+      SetRange(regs, driver.y_min, driver.y_max, driver.y);
       break;
     case 0x0C: {
       driver.event_mask = regs.cx;
