@@ -17,12 +17,11 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
-#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_pixels.h"
 #include "platform/backend/sdl_view.h"
 #include "platform/files.h"
 #include "platform/graph.h"
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
 #include "platform/program.h"
@@ -65,18 +64,6 @@ struct WindowState {
   bool cursor_visible = false;
   bool quit_requested = false;
   bool polling = false;  // the last wait was a poll: the next one may give the processor up
-
-  // The text of a key press arrives after its key-down event; a non-ASCII
-  // character is replaced by what that key gives on a US layout.
-  int last_scancode = 0;
-  sdl_keys::Modifiers last_modifiers;
-  bool fallback_used = true;
-  // The key reported held down to the keyboard model, by its place.
-  int held_scancode = 0;
-  uint8_t held_code = 0;
-
-  bool finger_down = false;
-  SDL_FingerID finger = 0;
 } win;
 
 struct SoundState {
@@ -180,16 +167,6 @@ Clock::time_point PresentIfDue(Clock::time_point now, Clock::time_point deadline
 
 // ---- input ----
 
-sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
-  sdl_keys::Modifiers m;
-  m.shift = mod & KMOD_SHIFT;
-  m.ctrl = mod & KMOD_CTRL;
-  m.alt = mod & KMOD_ALT;
-  m.caps_lock = mod & KMOD_CAPS;
-  m.num_lock = mod & KMOD_NUM;
-  return m;
-}
-
 int WindowDisplay() {
   int display = SDL_GetWindowDisplayIndex(win.window);
   return display < 0 ? 0 : display;
@@ -219,131 +196,33 @@ void SetFullscreen(bool on) {
   win.repaint = true;
 }
 
-// The keyboard model follows the key last pressed, by the code it types; a
-// key pressed while another is down ends that one's hold, as it ends its
-// repeating.
-void KeyHeld(int scancode, const sdl_keys::Modifiers& modifiers) {
-  if (win.held_code != 0) keyboard::KeyUp(win.held_code);
-  win.held_scancode = 0;
-  win.held_code = sdl_keys::HeldCode(scancode, modifiers);
-  if (win.held_code == 0) return;
-  win.held_scancode = scancode;
-  keyboard::KeyDown(win.held_code);
-}
-
-void KeyUp(const SDL_KeyboardEvent& key) {
-  if (key.keysym.scancode != win.held_scancode || win.held_code == 0) return;
-  keyboard::KeyUp(win.held_code);
-  win.held_scancode = 0;
-  win.held_code = 0;
-}
-
-void KeyDown(const SDL_KeyboardEvent& key) {
-  int scancode = key.keysym.scancode;
-  sdl_keys::Modifiers modifiers = ModifiersOf(key.keysym.mod);
-  win.last_scancode = scancode;
-  win.last_modifiers = modifiers;
-  win.fallback_used = false;
-  sdl_keys::KeyResult result = sdl_keys::MapKeyDown(scancode, modifiers);
-  if (!key.repeat) KeyHeld(scancode, modifiers);
-  switch (result.action) {
-    case sdl_keys::Action::kNone:
-      break;
-    case sdl_keys::Action::kCode:
-      keyboard::PushCode(result.code);
-      break;
-    case sdl_keys::Action::kExtended:
-      keyboard::PushExtended(result.code);
-      break;
-    case sdl_keys::Action::kToggleFullscreen:
-      if (!key.repeat && !win.kiosk) SetFullscreen(!win.fullscreen);
-      break;
-  }
-}
-
-void TextTyped(const char* text) {
-  std::string codes =
-      sdl_keys::TextCodes(text, win.last_scancode, win.last_modifiers, win.fallback_used);
-  for (char c : codes) keyboard::PushCode(static_cast<uint8_t>(c));
-}
-
-void PointAt(double window_x, double window_y) {
+// Where a point of the window falls on the screen: the picture's own
+// scaling and letterboxing, in output pixels (which differ from window units
+// on high-density displays).
+void WindowToScreen(double window_x, double window_y, int& x, int& y) {
   int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
   SDL_GetWindowSize(win.window, &window_w, &window_h);
   SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
-  int x = 0, y = 0;
   sdl_view::WindowToScreen(window_x, window_y, window_w, window_h, out_w, out_h, x, y);
-  mouse_driver::PointerMoved(x, y);
 }
 
-void TouchAt(const SDL_TouchFingerEvent& touch) {
-  int window_w = 0, window_h = 0;
-  SDL_GetWindowSize(win.window, &window_w, &window_h);
-  PointAt(touch.x * window_w, touch.y * window_h);
+void WindowSize(int& w, int& h) {
+  SDL_GetWindowSize(win.window, &w, &h);
 }
 
-void MouseButton(const SDL_MouseButtonEvent& button, bool pressed) {
-  if (button.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
-  PointAt(button.x, button.y);
-  if (button.button == SDL_BUTTON_LEFT) mouse_driver::ButtonEvent(mouse_driver::kLeft, pressed);
-  if (button.button == SDL_BUTTON_RIGHT) mouse_driver::ButtonEvent(mouse_driver::kRight, pressed);
-}
-
-// One finger at a time is the left button; other fingers are ignored.
-void Finger(const SDL_TouchFingerEvent& touch) {
-  switch (touch.type) {
-    case SDL_FINGERDOWN:
-      if (win.finger_down) return;
-      win.finger_down = true;
-      win.finger = touch.fingerId;
-      TouchAt(touch);
-      mouse_driver::ButtonEvent(mouse_driver::kLeft, true);
-      break;
-    case SDL_FINGERMOTION:
-      if (win.finger_down && touch.fingerId == win.finger) TouchAt(touch);
-      break;
-    case SDL_FINGERUP:
-      if (!win.finger_down || touch.fingerId != win.finger) return;
-      win.finger_down = false;
-      TouchAt(touch);
-      mouse_driver::ButtonEvent(mouse_driver::kLeft, false);
-      break;
-    default:
-      break;
-  }
-}
+constexpr sdl_input::Geometry kWindowGeometry{WindowToScreen, WindowSize};
 
 void AudioDeviceLost();
 
 void Handle(const SDL_Event& e) {
+  const sdl_input::Taken taken = sdl_input::Take(e, kWindowGeometry);
+  if (taken.toggle_fullscreen && !win.kiosk) SetFullscreen(!win.fullscreen);
+  if (taken.input) return;
   switch (e.type) {
     case SDL_QUIT:
       // The window's close (and Alt+F4), except in the child-proof mode,
       // where only the system's own end (SIGTERM at logout) comes here.
       win.quit_requested = true;
-      break;
-    case SDL_KEYDOWN:
-      KeyDown(e.key);
-      break;
-    case SDL_KEYUP:
-      KeyUp(e.key);
-      break;
-    case SDL_TEXTINPUT:
-      TextTyped(e.text.text);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) PointAt(e.motion.x, e.motion.y);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      MouseButton(e.button, true);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      MouseButton(e.button, false);
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      Finger(e.tfinger);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -390,7 +269,8 @@ bool TakeEvents() {
   return any;
 }
 
-// Waits up to timeout_ms (-1: for ever) for an event and takes in all that came.
+// Waits up to timeout_ms (-1: for ever) for an event and takes in all that
+// came.
 bool WaitForEvents(int timeout_ms) {
   SDL_Event e;
   bool any = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
@@ -598,7 +478,9 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
       driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                  std::strcmp(driver, "evdev") == 0);
   if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
-    error = "no display found (DISPLAY or WAYLAND_DISPLAY is not set or cannot be reached)";
+    error =
+        "no display found (DISPLAY or WAYLAND_DISPLAY is not set or cannot "
+        "be reached)";
     SDL_Quit();
     return false;
   }

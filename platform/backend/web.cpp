@@ -30,10 +30,9 @@
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl.h"
-#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_view.h"
 #include "platform/graph.h"
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
 
@@ -89,18 +88,6 @@ struct WindowState {
 
   bool cursor_visible = false;
   bool polling = false;  // the last wait was a poll: the next one may give the page back
-
-  // The text of a key press arrives after its key-down event; a non-ASCII
-  // character is replaced by what that key gives on a US layout.
-  int last_scancode = 0;
-  sdl_keys::Modifiers last_modifiers;
-  bool fallback_used = true;
-
-  int held_scancode = 0;  // the key the keyboard model follows, and its code
-  uint8_t held_code = 0;
-
-  bool finger_down = false;
-  SDL_FingerID finger = 0;
 } win;
 
 struct SoundState {
@@ -152,126 +139,20 @@ Clock::time_point PresentIfDue(Clock::time_point now) {
 
 // ---- input ----
 
-sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
-  sdl_keys::Modifiers m;
-  m.shift = mod & KMOD_SHIFT;
-  m.ctrl = mod & KMOD_CTRL;
-  m.alt = mod & KMOD_ALT;
-  m.caps_lock = mod & KMOD_CAPS;
-  m.num_lock = mod & KMOD_NUM;
-  return m;
+// SDL gives pointer positions in window units, already scaled from the
+// canvas's size on the page.
+void CanvasToScreen(double window_x, double window_y, int& x, int& y) {
+  sdl_view::WindowToScreen(window_x, window_y, kScreenWidth, kScreenHeight, kScreenWidth,
+                           kScreenHeight, x, y);
 }
 
-// The keyboard model follows the key last pressed, by the code it types, as
-// in the window.
-void KeyHeld(int scancode, const sdl_keys::Modifiers& modifiers) {
-  if (win.held_code != 0) keyboard::KeyUp(win.held_code);
-  win.held_scancode = 0;
-  win.held_code = sdl_keys::HeldCode(scancode, modifiers);
-  if (win.held_code == 0) return;
-  win.held_scancode = scancode;
-  keyboard::KeyDown(win.held_code);
-}
-
-void KeyUp(const SDL_KeyboardEvent& key) {
-  if (key.keysym.scancode != win.held_scancode || win.held_code == 0) return;
-  keyboard::KeyUp(win.held_code);
-  win.held_scancode = 0;
-  win.held_code = 0;
+void CanvasSize(int& w, int& h) {
+  w = kScreenWidth;
+  h = kScreenHeight;
 }
 
 // The window's full-screen key is the browser's own in a page.
-void KeyDown(const SDL_KeyboardEvent& key) {
-  int scancode = key.keysym.scancode;
-  sdl_keys::Modifiers modifiers = ModifiersOf(key.keysym.mod);
-  win.last_scancode = scancode;
-  win.last_modifiers = modifiers;
-  win.fallback_used = false;
-  sdl_keys::KeyResult result = sdl_keys::MapKeyDown(scancode, modifiers);
-  if (!key.repeat) KeyHeld(scancode, modifiers);
-  if (result.action == sdl_keys::Action::kCode) keyboard::PushCode(result.code);
-  if (result.action == sdl_keys::Action::kExtended) keyboard::PushExtended(result.code);
-}
-
-void TextTyped(const char* text) {
-  std::string codes =
-      sdl_keys::TextCodes(text, win.last_scancode, win.last_modifiers, win.fallback_used);
-  for (char c : codes) keyboard::PushCode(static_cast<uint8_t>(c));
-}
-
-// SDL gives pointer positions in window units, already scaled from the
-// canvas's size on the page.
-void PointAt(double window_x, double window_y) {
-  int x = 0, y = 0;
-  sdl_view::WindowToScreen(window_x, window_y, kScreenWidth, kScreenHeight, kScreenWidth,
-                           kScreenHeight, x, y);
-  mouse_driver::PointerMoved(x, y);
-}
-
-void TouchAt(const SDL_TouchFingerEvent& touch) {
-  PointAt(touch.x * kScreenWidth, touch.y * kScreenHeight);
-}
-
-void MouseButton(const SDL_MouseButtonEvent& button, bool pressed) {
-  if (button.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
-  PointAt(button.x, button.y);
-  if (button.button == SDL_BUTTON_LEFT) mouse_driver::ButtonEvent(mouse_driver::kLeft, pressed);
-  if (button.button == SDL_BUTTON_RIGHT) mouse_driver::ButtonEvent(mouse_driver::kRight, pressed);
-}
-
-// One finger at a time is the left button; other fingers are ignored.
-void Finger(const SDL_TouchFingerEvent& touch) {
-  switch (touch.type) {
-    case SDL_FINGERDOWN:
-      if (win.finger_down) return;
-      win.finger_down = true;
-      win.finger = touch.fingerId;
-      TouchAt(touch);
-      mouse_driver::ButtonEvent(mouse_driver::kLeft, true);
-      break;
-    case SDL_FINGERMOTION:
-      if (win.finger_down && touch.fingerId == win.finger) TouchAt(touch);
-      break;
-    case SDL_FINGERUP:
-      if (!win.finger_down || touch.fingerId != win.finger) return;
-      win.finger_down = false;
-      TouchAt(touch);
-      mouse_driver::ButtonEvent(mouse_driver::kLeft, false);
-      break;
-    default:
-      break;
-  }
-}
-
-void Handle(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_KEYDOWN:
-      KeyDown(e.key);
-      break;
-    case SDL_KEYUP:
-      KeyUp(e.key);
-      break;
-    case SDL_TEXTINPUT:
-      TextTyped(e.text.text);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) PointAt(e.motion.x, e.motion.y);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      MouseButton(e.button, true);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      MouseButton(e.button, false);
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      Finger(e.tfinger);
-      break;
-    default:
-      break;
-  }
-}
+constexpr sdl_input::Geometry kCanvasGeometry{CanvasToScreen, CanvasSize};
 
 // Takes in every waiting event; true if there was one. The page's cursor
 // follows what the program wants.
@@ -279,7 +160,7 @@ bool TakeEvents() {
   SDL_Event e;
   bool any = false;
   while (SDL_PollEvent(&e)) {
-    Handle(e);
+    sdl_input::Take(e, kCanvasGeometry);
     any = true;
   }
   bool wanted = mouse_driver::CursorShown();
