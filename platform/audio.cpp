@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/devices/pit.h"
+#include "platform/machine.h"
 #include "platform/timing.h"
 
 namespace audio {
@@ -39,6 +40,7 @@ struct Anchor {
 
 struct Engine {
   std::array<RenderFunction, kMaxSources> sources{};
+  std::array<QuietFunction, kMaxSources> quiet{};
   std::atomic<int> source_count{0};
   EventQueue queue;
   std::atomic<uint64_t> position{0};
@@ -124,12 +126,83 @@ uint64_t NextEventStamp() {
   return q.events[head & (kQueueSize - 1)].stamp;
 }
 
+// Render's work; `anchored`: these frames are the device's, rendered now (the
+// main flow's stamps are reckoned from them).
+void RenderFrames(int16_t* out, int frames, bool anchored) {
+  in_render = true;
+  uint64_t position = engine.position.load(std::memory_order_relaxed);
+  if (anchored) {
+    std::lock_guard<std::mutex> guard(engine.anchor.lock);
+    engine.anchor.position = position;
+    engine.anchor.time = std::chrono::steady_clock::now();
+    engine.anchor.valid = true;
+  }
+  int done = 0;
+  while (done < frames) {
+    int block = std::min(frames - done, static_cast<int>(std::size(engine.mix)));
+    int filled = 0;
+    while (filled < block) {
+      render_position = position;
+      RunDueEvents(position);
+      uint64_t chunk = static_cast<uint64_t>(block - filled);
+      uint64_t next_event = NextEventStamp();
+      if (next_event != UINT64_MAX && next_event > position)
+        chunk = std::min<uint64_t>(chunk, next_event - position);
+      chunk = std::min<uint64_t>(chunk, pit::FramesUntilTick());
+      RenderChunk(engine.mix + filled, static_cast<int>(chunk));
+      filled += static_cast<int>(chunk);
+      position += chunk;
+      render_position = position;
+      pit::AdvanceFrames(static_cast<uint32_t>(chunk));
+    }
+    for (int i = 0; i < block; ++i) {
+      int32_t v = std::clamp<int32_t>(engine.mix[i], -32768, 32767);
+      out[done + i] = static_cast<int16_t>(v);
+    }
+    if (engine.wav) {
+      std::fwrite(out + done, sizeof(int16_t), static_cast<size_t>(block), engine.wav);
+      engine.wav_samples += static_cast<uint64_t>(block);
+    }
+    done += block;
+  }
+  engine.position.store(position, std::memory_order_release);
+  in_render = false;
+}
+
+// Into the void, up to the sample `target`.
+void RenderUntil(uint64_t target, bool anchored) {
+  int16_t out[2048];
+  uint64_t position = engine.position.load();
+  while (position < target) {
+    int frames = static_cast<int>(std::min<uint64_t>(target - position, std::size(out)));
+    RenderFrames(out, frames, anchored);
+    position += static_cast<uint64_t>(frames);
+  }
+}
+
+// While idle nothing is heard and nothing changes but the timer's count: the
+// time is passed over rather than rendered, so that hours of waiting cost a
+// moment on the next key.
+void SkipIdleFrames(uint64_t target) {
+  in_render = true;
+  uint64_t position = engine.position.load(std::memory_order_relaxed);
+  while (position < target) {
+    uint64_t chunk = std::min<uint64_t>(target - position, pit::FramesUntilTick());
+    position += chunk;
+    render_position = position;
+    pit::AdvanceFrames(static_cast<uint32_t>(chunk));
+  }
+  engine.position.store(position, std::memory_order_release);
+  in_render = false;
+}
+
 }  // namespace
 
-void AddSource(RenderFunction render) {
+void AddSource(RenderFunction render, QuietFunction quiet) {
   int n = engine.source_count.load();
   if (n >= kMaxSources) return;
   engine.sources[n] = render;
+  engine.quiet[n] = quiet;
   engine.source_count.store(n + 1, std::memory_order_release);
 }
 
@@ -169,44 +242,7 @@ uint64_t SampleMs() {
 }
 
 void Render(int16_t* out, int frames) {
-  in_render = true;
-  uint64_t position = engine.position.load(std::memory_order_relaxed);
-  if (engine.clock == Clock::kRealTime) {
-    std::lock_guard<std::mutex> guard(engine.anchor.lock);
-    engine.anchor.position = position;
-    engine.anchor.time = std::chrono::steady_clock::now();
-    engine.anchor.valid = true;
-  }
-  int done = 0;
-  while (done < frames) {
-    int block = std::min(frames - done, static_cast<int>(std::size(engine.mix)));
-    int filled = 0;
-    while (filled < block) {
-      render_position = position;
-      RunDueEvents(position);
-      uint64_t chunk = static_cast<uint64_t>(block - filled);
-      uint64_t next_event = NextEventStamp();
-      if (next_event != UINT64_MAX && next_event > position)
-        chunk = std::min<uint64_t>(chunk, next_event - position);
-      chunk = std::min<uint64_t>(chunk, pit::FramesUntilTick());
-      RenderChunk(engine.mix + filled, static_cast<int>(chunk));
-      filled += static_cast<int>(chunk);
-      position += chunk;
-      render_position = position;
-      pit::AdvanceFrames(static_cast<uint32_t>(chunk));
-    }
-    for (int i = 0; i < block; ++i) {
-      int32_t v = std::clamp<int32_t>(engine.mix[i], -32768, 32767);
-      out[done + i] = static_cast<int16_t>(v);
-    }
-    if (engine.wav) {
-      std::fwrite(out + done, sizeof(int16_t), static_cast<size_t>(block), engine.wav);
-      engine.wav_samples += static_cast<uint64_t>(block);
-    }
-    done += block;
-  }
-  engine.position.store(position, std::memory_order_release);
-  in_render = false;
+  RenderFrames(out, frames, engine.clock == Clock::kRealTime);
 }
 
 void SetClock(Clock clock, int device_buffer_frames) {
@@ -215,14 +251,40 @@ void SetClock(Clock clock, int device_buffer_frames) {
 }
 
 void RenderUntilMs(uint64_t ms) {
-  uint64_t target = ms * kSampleRate / 1000;
-  int16_t out[2048];
-  uint64_t position = engine.position.load();
-  while (position < target) {
-    int frames = static_cast<int>(std::min<uint64_t>(target - position, std::size(out)));
-    Render(out, frames);
-    position += static_cast<uint64_t>(frames);
+  RenderUntil(ms * kSampleRate / 1000, engine.clock == Clock::kRealTime);
+}
+
+bool Idle() {
+  const EventQueue& q = engine.queue;
+  if (q.head.load(std::memory_order_acquire) != q.tail.load(std::memory_order_acquire))
+    return false;
+  if ((pit::PortIn(0x61) & 3) == 3) return false;  // the speaker's gate and data bits
+  if (machine::GetIntVec(0x1C)) return false;
+  int n = engine.source_count.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i)
+    if (!engine.quiet[i] || !engine.quiet[i]()) return false;
+  return true;
+}
+
+// The present moment is reckoned as the stamps reckon it, less their latency:
+// the device's frames were rendered on the line the anchor draws.
+void CatchUp() {
+  if (engine.clock != Clock::kRealTime) return;
+  uint64_t target;
+  Anchor& anchor = engine.anchor;
+  auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> guard(anchor.lock);
+    if (!anchor.valid) return;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - anchor.time).count();
+    target =
+        anchor.position + static_cast<uint64_t>(std::max<int64_t>(0, us)) * kSampleRate / 1000000;
   }
+  if (target <= engine.position.load()) return;
+  if (!engine.wav && Idle())
+    SkipIdleFrames(target);
+  else
+    RenderUntil(target, false);  // the --audio-out file keeps every sample
 }
 
 bool OpenWavOutput(const char* path) {

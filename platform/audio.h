@@ -17,9 +17,14 @@ inline constexpr int kSampleRate = 44100;
 
 // A sound source adds its output for `frames` samples into `mix` (one int32 a
 // sample, full scale about +-32767 per source). Sources are attached at
-// start-up, before rendering begins.
+// start-up, before rendering begins. `quiet`, if given, says at interrupt
+// time that the source is silent and stays so until a scheduled change: it
+// sounds nothing, has nothing under way that could start a sound, and its
+// render function would add and change nothing meanwhile. A source without
+// one is never taken to be quiet.
 using RenderFunction = void (*)(int32_t* mix, int frames);
-void AddSource(RenderFunction render);
+using QuietFunction = bool (*)();
+void AddSource(RenderFunction render, QuietFunction quiet = nullptr);
 
 // Runs fn(a, b) at the sample that corresponds to the main flow's present
 // moment. Inside Render (interrupt time) it runs at once.
@@ -46,6 +51,18 @@ void SetClock(Clock clock, int device_buffer_frames);
 
 // Renders up to the sample of `ms` (virtual clock only).
 void RenderUntilMs(uint64_t ms);
+
+// Nothing sounds, and nothing can begin to sound before the main flow
+// schedules a change: no change waiting, the speaker off, no handler on the
+// timer tick (vector 1Ch), every source quiet. Ask only where Render cannot
+// run meanwhile (the real device's lock held, or the rendering thread).
+bool Idle();
+// Real-time clock, after Render has not been called for a while because the
+// engine was idle (the device's lock held): renders into the void up to the
+// present moment, so the output position, the timer's ticks and the stamps
+// of the main flow's next calls keep pace with the clock. Call before
+// Render may run again.
+void CatchUp();
 
 // --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered.
 // CloseWavOutput is false when any part of the file could not be written.

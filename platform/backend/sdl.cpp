@@ -39,6 +39,9 @@ constexpr int kAudioBufferFrames = 256;  // 5.8 ms: a key silences a tune at onc
 // flow; a wait for a key still wakes this often so the tick handler and the
 // trace keep time.
 constexpr int kSilentWakeMs = 50;
+// With a device that still sounds, a wait for a key looks this often whether
+// the device may be held still.
+constexpr int kIdleCheckMs = 100;
 // The last stretch of a wait is slept finely and then spun, as the system's
 // timers may wake a little late.
 constexpr auto kSpinMargin = microseconds(200);
@@ -269,11 +272,20 @@ bool TakeEvents() {
   return any;
 }
 
+bool HoldIdleDevice();
+void ReleaseDevice();
+
 // Waits up to timeout_ms (-1: for ever) for an event and takes in all that
-// came.
+// came. A device held still is given back before anything is handled.
 bool WaitForEvents(int timeout_ms) {
   SDL_Event e;
+  bool held = HoldIdleDevice();
+  // A sound dying away (a tune's last notes) leaves the engine idle a moment
+  // later: a long wait looks again then.
+  if (sound.device && !held && (timeout_ms < 0 || timeout_ms > kIdleCheckMs))
+    timeout_ms = kIdleCheckMs;
   bool any = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+  if (held) ReleaseDevice();
   if (any) Handle(e);
   return TakeEvents() || any;
 }
@@ -368,6 +380,24 @@ void AudioDeviceLost() {
   sound.silent = true;
   audio::SetClock(audio::Clock::kVirtual, 0);
   SaySilent("the sound device went away");
+}
+
+// SDL's audio thread wakes every device buffer (5.8 ms) whatever it plays,
+// paused or not, which costs a silent screen more than all the rest. While
+// nothing can sound the main flow holds the device's lock as it waits, and
+// the thread sleeps on it. Before anything can sound again the engine catches
+// up with the clock, so ticks and tone lengths stay exact.
+bool HoldIdleDevice() {
+  if (!sound.device) return false;
+  SDL_LockAudioDevice(sound.device);
+  if (audio::Idle()) return true;
+  SDL_UnlockAudioDevice(sound.device);
+  return false;
+}
+
+void ReleaseDevice() {
+  audio::CatchUp();
+  SDL_UnlockAudioDevice(sound.device);
 }
 
 // ---- the backend's operations ----

@@ -259,6 +259,15 @@ void Render(int32_t* mix, int frames) {
   RenderPcm(mix, frames);
 }
 
+// Silent until a scheduled change: no synthesis running and no block under
+// way (a block that ends raises the card's interrupt, whose handler may
+// start the next). A halted block goes on only at a command.
+bool Quiet() {
+  bool fm_quiet = !output.chip || !output.synthesize || output.asleep;
+  const Transfer& t = output.transfer;
+  return fm_quiet && (!t.active || t.halted);
+}
+
 // ---- Port handlers.
 
 void DspCommand(uint8_t value, Effects& fx) {
@@ -485,7 +494,7 @@ void Attach(uint16_t base_port, int irq, bool synthesize) {
   machine::AttachPortDevice({base_port, static_cast<uint16_t>(base_port + 0x0F), CardIn, CardOut});
   machine::AttachPortDevice({kDmaFirstPort, kDmaLastPort, DmaIn, DmaOut});
   machine::AttachPortDevice({kDmaPagePort, kDmaPagePort, DmaIn, DmaOut});
-  audio::AddSource(Render);
+  audio::AddSource(Render, Quiet);
 }
 
 void Detach() {

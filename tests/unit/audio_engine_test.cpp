@@ -2,6 +2,7 @@
 // and the hand-over between the main flow and the audio thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -113,6 +114,52 @@ TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
   machine::SetIntVec(0x1C, nullptr);
   audio::SetClock(audio::Clock::kVirtual, 0);
   EXPECT_GT(ticks.load(), 0);
+}
+
+// A device whose callback was held up while the engine was idle: the time
+// it missed is passed (or, recording, rendered) when it goes on, so the next
+// tone is stamped one device buffer after the present moment, not after the
+// last buffer played.
+TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
+  constexpr int kBuffer = 256;
+  std::string path = ::testing::TempDir() + "qez-held.wav";
+  for (bool recording : {false, true}) {
+    machine::Reset();
+    audio::Reset();
+    if (recording) {
+      ASSERT_TRUE(audio::OpenWavOutput(path.c_str()));
+    }
+    audio::SetClock(audio::Clock::kRealTime, kBuffer);
+    std::vector<int16_t> out(kBuffer);
+    uint64_t first = audio::SamplePosition();
+    audio::Render(out.data(), kBuffer);
+    ASSERT_TRUE(audio::Idle());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    audio::CatchUp();
+    uint64_t caught_up = audio::SamplePosition() - first;
+    EXPECT_GE(caught_up, 8820u) << recording;          // 200 ms
+    EXPECT_LT(caught_up, 8820u + 4410u) << recording;  // and not much more on a busy machine
+    ToneOn(1000);
+    out.assign(16 * kBuffer, 0);
+    for (int i = 0; i < 8; ++i) audio::Render(out.data() + i * kBuffer, kBuffer);
+    ToneOff();
+    for (int i = 8; i < 16; ++i) audio::Render(out.data() + i * kBuffer, kBuffer);
+    audio::SetClock(audio::Clock::kVirtual, 0);
+    auto sounding = std::find_if(out.begin(), out.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(sounding, out.end()) << recording;
+    auto start = static_cast<uint64_t>(sounding - out.begin());
+    EXPECT_GE(start, static_cast<uint64_t>(kBuffer)) << recording;
+    EXPECT_LT(start, kBuffer + 441u) << recording;  // within 10 ms of the stamp's own
+    if (recording) {
+      audio::CloseWavOutput();
+      // The file holds the time held still as well, in silence.
+      std::vector<int16_t> s = ReadWavSamples(path);
+      EXPECT_EQ(s.size(), caught_up + out.size());
+      EXPECT_TRUE(std::all_of(s.begin(), s.begin() + static_cast<long>(caught_up),
+                              [](int16_t v) { return v == 0; }));
+      std::remove(path.c_str());
+    }
+  }
 }
 
 }  // namespace

@@ -171,6 +171,51 @@ TEST_F(Clip, FailuresAreReportedOnTheConsole) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Driver error = 1", "DOS error = 0"}));
 }
 
+// The real device is held still only while the engine is idle: whatever
+// could still be heard, a clip's pause included (its end starts the next
+// block), keeps it running.
+TEST_F(Clip, TheEngineIsIdleOnlyWhileNothingCanSound) {
+  std::vector<uint8_t> b = rig::VocHeader();
+  rig::VocBlock(b, 1, rig::Tone(1000));
+  rig::VocBlock(b, 3, {0xE7, 0x03, 156});  // 100 ms of silence at 10 kHz
+  rig::VocBlock(b, 1, rig::Tone(1000));
+  b.push_back(0);
+  WriteFile("pause.voc", b);
+  rig::Advance(600);  // the chip's murmur after the card check dies away
+  EXPECT_TRUE(audio::Idle());
+
+  ToneOn(440);
+  EXPECT_FALSE(audio::Idle()) << "a tone waiting to start";
+  rig::Advance(5);
+  EXPECT_FALSE(audio::Idle()) << "a tone sounding";
+  ToneOff();
+  rig::Advance(5);
+  EXPECT_TRUE(audio::Idle());
+
+  machine::SetIntVec(0x1C, [] {});
+  EXPECT_FALSE(audio::Idle()) << "a tick handler may start a sound";
+  machine::SetIntVec(0x1C, nullptr);
+
+  ASSERT_EQ(FmInit(), 0);
+  FmNoteOn(0, 60, 127);
+  rig::Advance(100);
+  FmNoteOff(0, 60, 127);
+  rig::Advance(100);
+  EXPECT_FALSE(audio::Idle()) << "a note dying away";
+  rig::Advance(3000);
+  EXPECT_TRUE(audio::Idle());
+
+  ClipFile clip = OpenClipFile("pause.voc");
+  ASSERT_FALSE(clip.failed);
+  ASSERT_EQ(VoiceOutputFile(clip.handle), 0);
+  rig::Advance(150);
+  EXPECT_FALSE(audio::Idle()) << "a clip in its pause";
+  VoiceStop();
+  CloseClipFile(clip.handle);
+  rig::Advance(5);
+  EXPECT_TRUE(audio::Idle());
+}
+
 TEST_F(Clip, WithoutAReadyCardAClipIsLeftOut) {
   ToneFile("tov.voc", 100);
   Voice.CardReady = false;
