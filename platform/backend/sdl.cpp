@@ -17,6 +17,7 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_pixels.h"
 #include "platform/backend/sdl_view.h"
@@ -308,10 +309,6 @@ int WholeMsUp(Clock::duration d) {
   return WholeMs(d + milliseconds(1) - Clock::duration(1));
 }
 
-void AudioCallback(void*, Uint8* stream, int bytes) {
-  audio::Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
-}
-
 // The system's sound libraries write complaints of their own on stderr when a
 // machine has no sound card; the program then runs silently, and says so in
 // one line of its own.
@@ -340,21 +337,14 @@ void SaySilent(const std::string& why) {
 
 bool OpenAudioDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{};
-  want.freq = audio::kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kAudioBufferFrames;
-  want.callback = AudioCallback;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts, and the engine renders exactly this.
-  sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  int frames = 0;
+  sound.device = sdl_audio::OpenEngineDevice(kAudioBufferFrames, frames);
   if (!sound.device) return false;
   sound.silent = false;
   // The time it took to open the window and the device, rendered into the
   // void, so that the device's samples and the main flow's clock agree.
   audio::RenderUntilMs(NowMs());
-  audio::SetClock(audio::Clock::kRealTime, have.samples);
+  audio::SetClock(audio::Clock::kRealTime, frames);
   SDL_PauseAudioDevice(sound.device, 0);
   return true;
 }

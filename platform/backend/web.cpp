@@ -30,6 +30,7 @@
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl.h"
+#include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_view.h"
 #include "platform/graph.h"
@@ -182,10 +183,6 @@ int WholeMsUp(Clock::duration d) {
       duration_cast<milliseconds>(d + milliseconds(1) - Clock::duration(1)).count());
 }
 
-void AudioCallback(void*, Uint8* stream, int bytes) {
-  audio::Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
-}
-
 bool PageAudioRuns() {
   return EM_ASM_INT({
     var sdl = Module['SDL2'];
@@ -195,17 +192,8 @@ bool PageAudioRuns() {
 
 void OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want{};
-  want.freq = audio::kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kAudioBufferFrames;
-  want.callback = AudioCallback;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to the page's rate, and the engine
-  // renders exactly this.
-  sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  sound.device_frames = have.samples;
+  // SDL converts to the page's rate.
+  sound.device = sdl_audio::OpenEngineDevice(kAudioBufferFrames, sound.device_frames);
 }
 
 // Hands the engine's clock to the device when the page's audio starts (after

@@ -1,0 +1,16 @@
+// The audio device both SDL backends (the window and the page) open for the
+// audio engine: 16-bit mono at the engine's rate, the engine rendering every
+// buffer in SDL's callback, on SDL's audio thread (in a page, between the
+// program's waits).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace sdl_audio {
+
+// Opens the default output device with buffers of `frames` samples, no
+// changes of format allowed (SDL converts), paused. 0 when none opens; else
+// `have_frames` is the buffer size SDL chose.
+SDL_AudioDeviceID OpenEngineDevice(int frames, int& have_frames);
+
+}  // namespace sdl_audio
