@@ -126,16 +126,26 @@ int Shown(const std::vector<bool>& filled) {
   return n;
 }
 
+struct GroupPictures {
+  std::vector<int> first, second, answers;
+};
+
+// The twelve pictures a two-group question loads, in drawing order: group 1,
+// group 2, the answers. Each group holds four different pictures of 1..45.
+GroupPictures TwoGroupsAndAnswers(const Question& q) {
+  const auto at = [&](int i) { return q.pictures.begin() + i; };
+  GroupPictures g{{at(0), at(4)}, {at(4), at(8)}, {at(8), q.pictures.end()}};
+  EXPECT_TRUE(AllDifferentIn1To45(g.first));
+  EXPECT_TRUE(AllDifferentIn1To45(g.second));
+  return g;
+}
+
 TEST(ActivityGroups, FiveAsksForTheOnePictureOfGroupOneThatGroupTwoLacks) {
   for (int seed : kSeeds) {
     SCOPED_TRACE(seed);
     Question q = AskOne('5', seed);
     ASSERT_EQ(q.pictures.size(), 12u);
-    const std::vector<int> first(q.pictures.begin(), q.pictures.begin() + 4);
-    const std::vector<int> second(q.pictures.begin() + 4, q.pictures.begin() + 8);
-    const std::vector<int> answers(q.pictures.begin() + 8, q.pictures.end());
-    EXPECT_TRUE(AllDifferentIn1To45(first));
-    EXPECT_TRUE(AllDifferentIn1To45(second));
+    const auto [first, second, answers] = TwoGroupsAndAnswers(q);
     EXPECT_EQ(std::set<int>(answers.begin(), answers.end()),
               std::set<int>(first.begin(), first.end()));
     const int right = RightPlace(q.judged);
@@ -155,11 +165,7 @@ TEST(ActivityGroups, SixAsksForTheOnePictureInBothGroups) {
     SCOPED_TRACE(seed);
     Question q = AskOne('6', seed);
     ASSERT_EQ(q.pictures.size(), 12u);
-    const std::vector<int> first(q.pictures.begin(), q.pictures.begin() + 4);
-    const std::vector<int> second(q.pictures.begin() + 4, q.pictures.begin() + 8);
-    const std::vector<int> answers(q.pictures.begin() + 8, q.pictures.end());
-    EXPECT_TRUE(AllDifferentIn1To45(first));
-    EXPECT_TRUE(AllDifferentIn1To45(second));
+    const auto [first, second, answers] = TwoGroupsAndAnswers(q);
     int shared = 0, in_both = 0;
     for (int i = 0; i < 4; ++i)
       if (Among(second[i], first)) shared = second[i], ++in_both, shared_entries.insert(i);
