@@ -28,6 +28,16 @@ bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int
   return ok != 0;
 }
 
+bool WriteRgba(const std::string& path, const uint8_t* rgba, int width, int height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgba, width * 4, nullptr) != 0;
+}
+
 bool ReadIndexed(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height) {
   png_image image;
   std::memset(&image, 0, sizeof image);

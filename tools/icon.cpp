@@ -1,12 +1,9 @@
 // qez-icon: turns a screen with the mascot drawn on it into the program's
 // icons, square, on a transparent background, at the sizes desktops ask for.
 // Usage: qez-icon SCREEN.png SIZE OUT.png [SIZE OUT.png ...]
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,16 +97,6 @@ std::vector<uint8_t> Scale(const std::vector<uint8_t>& pixels, const std::vector
   return rgba;
 }
 
-bool WriteRgba(const std::string& path, const std::vector<uint8_t>& rgba, int size) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size);
-  image.height = static_cast<png_uint_32>(size);
-  image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), size * 4, nullptr) != 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +122,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qez-icon: a size from 8 to 1024, not '%s'\n", argv[i]);
       return 2;
     }
-    if (!WriteRgba(argv[i + 1], Scale(pixels, opaque, w, h, square, size), size)) {
+    if (!png::WriteRgba(argv[i + 1], Scale(pixels, opaque, w, h, square, size).data(), size,
+                        size)) {
       std::fprintf(stderr, "qez-icon: cannot write %s\n", argv[i + 1]);
       return 1;
     }
