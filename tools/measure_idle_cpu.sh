@@ -18,12 +18,6 @@ shift $(( $# > 2 ? 2 : $# ))
 [ -x "$qez" ] || { echo "no qez binary at $qez" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 
-display=
-for n in $(seq 90 130); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-
 work=$(mktemp -d)
 xvfb_pid=
 qez_pid=
@@ -35,9 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+source "$root/tools/xvfb.sh"
+qez_start_xvfb 90 130 "$work/xvfb.log"
 
 (cd "$work" && DISPLAY=$display exec "$qez" "$@") >"$work/qez.out" 2>&1 &
 qez_pid=$!

@@ -11,11 +11,6 @@ qez=$(realpath "${1:-$root/build/qez}")
 attempts=${2:-40}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
   { echo "needs Xvfb and xdotool" >&2; exit 1; }
-display=
-for n in $(seq 140 180); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
 work=$(mktemp -d)
 xvfb_pid= qez_pid= sampler_pid=
 cleanup() {
@@ -24,9 +19,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+source "$root/tools/xvfb.sh"
+qez_start_xvfb 140 180 "$work/xvfb.log"
 hz=$(getconf CLK_TCK)
 
 for attempt in $(seq "$attempts"); do
