@@ -7,14 +7,20 @@
 #include "platform/palette.h"
 
 namespace png {
-
-bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height) {
+namespace {
+png_image ImageOf(int width, int height, png_uint_32 format) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.format = format;
+  return image;
+}
+}  // namespace
+
+bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height) {
+  png_image image = ImageOf(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = 16;
   uint8_t colormap[16 * 3];
   for (int i = 0; i < 16; ++i) {
@@ -29,12 +35,7 @@ bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int
 }
 
 bool WriteRgba(const std::string& path, const uint8_t* rgba, int width, int height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
+  png_image image = ImageOf(width, height, PNG_FORMAT_RGBA);
   return png_image_write_to_file(&image, path.c_str(), 0, rgba, width * 4, nullptr) != 0;
 }
 
