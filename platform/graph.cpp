@@ -59,7 +59,10 @@ constexpr uint8_t kFillPatterns[UserFill][8] = {
 alignas(64) uint8_t fb[kWidth * kHeight];
 
 struct GraphState {
+  // Counted when asked for, not per call: a store per drawing call is cheaper
+  // than an increment that waits for the call before.
   uint64_t generation = 1;
+  bool touched = false;
   uint8_t colour = White;
   FillSettingsType fill{SolidFill, White};
   uint8_t user_fill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -74,7 +77,7 @@ struct GraphState {
 GraphState g;
 
 void Touch() {
-  ++g.generation;
+  g.touched = true;
 }
 
 void PrepareFill() {
@@ -215,21 +218,34 @@ inline void FillRow(uint8_t* at, int64_t count, uint8_t colour) {
 
 // The common case, a solid thin line wholly on the screen, without any test
 // per pixel. The minor offset of step i is the same floor((2*i*m + n) / (2*n))
-// as WalkLine's, found by multiplying with the divisor's reciprocal: on the
-// screen 2*i*m + n < 2^20 and 2*n < 2^11, where 40 bits of reciprocal give
-// the exact quotient. No step waits for the one before, and one loop serves
-// every direction, with its steps as variables: a spray's lines go every way
-// in turn, and a choice among eight loops would be guessed wrong at each.
+// as WalkLine's: with 40 bits of the divisor's reciprocal, A_i = (2*i*m + n)
+// * reciprocal holds it exactly in its bits from 40 up (on the screen
+// 2*i*m + n < 2^20 and 2*n < 2^11). Only the low 40 bits are kept, moved to
+// the top of a word, so the offset grows exactly when adding 2*m*reciprocal
+// carries out of it; for m < n that step is below 2^40, so it never grows by
+// two. The carry picks the next pixel's address, which is all the work a
+// step does. One loop serves every direction, with its steps as variables: a
+// spray's lines go every way in turn, and a choice among eight loops would be
+// guessed wrong at each.
 void SolidRun(uint8_t* p, int64_t major_step, int64_t minor_step, int64_t n, int64_t m,
               uint8_t colour) {
-  const uint64_t reciprocal = kReciprocals.of[2 * n];
-  uint64_t numerator = static_cast<uint64_t>(n);
-  const uint64_t increment = static_cast<uint64_t>(2 * m);
-#pragma GCC unroll 4
-  for (int64_t i = 0; i <= n; ++i, numerator += increment, p += major_step) {
-    const int64_t k = static_cast<int64_t>((numerator * reciprocal) >> 40);
-    p[k * minor_step] = colour;
+  const int64_t diagonal_step = major_step + minor_step;
+  if (m == n) {  // the step would carry at every pixel but not fit the word
+    for (int64_t i = 0; i < n; ++i, p += diagonal_step) *p = colour;
+    *p = colour;
+    return;
   }
+  const uint64_t reciprocal = kReciprocals.of[2 * n];
+  uint64_t fraction = (static_cast<uint64_t>(n) * reciprocal) << 24;
+  const uint64_t increment = (static_cast<uint64_t>(2 * m) * reciprocal) << 24;
+  // The last pixel is stored after the loop, so p never steps off the line.
+#pragma GCC unroll 4
+  for (int64_t i = 0; i < n; ++i) {
+    *p = colour;
+    const bool carry = __builtin_add_overflow(fraction, increment, &fraction);
+    p += carry ? diagonal_step : major_step;
+  }
+  *p = colour;
 }
 
 // A shallow line (at least four steps along x for each along y) as the rows
@@ -237,17 +253,17 @@ void SolidRun(uint8_t* p, int64_t major_step, int64_t minor_step, int64_t n, int
 // i = ceil((2*j - 1) * n / (2*m)): one product with the reciprocal of 2*m a
 // row, under the same bounds. Steeper lines gain nothing from it: their runs
 // are too short to pay for the branch that ends each.
-template <int64_t kMajorStep, int64_t kMinorStep>
-void ShallowRows(uint8_t* p, int64_t n, int64_t m, uint8_t colour) {
+void ShallowRows(uint8_t* p, bool leftwards, int64_t row_step, int64_t n, int64_t m,
+                 uint8_t colour) {
   auto row = [&](uint8_t* at, int64_t begin, int64_t end) {
-    FillRow(kMajorStep > 0 ? at + begin : at - (end - 1), end - begin, colour);
+    FillRow(at + (leftwards ? 1 - end : begin), end - begin, colour);
   };
   if (m == 0) return row(p, 0, n + 1);
   const uint64_t reciprocal = kReciprocals.of[2 * m];
   const uint64_t two_m = static_cast<uint64_t>(2 * m), two_n = static_cast<uint64_t>(2 * n);
   uint64_t numerator = static_cast<uint64_t>(n) + two_m - 1;  // (2j - 1) n + 2m - 1, j = 1
   int64_t begin = 0;
-  for (int64_t j = 0; j < m; ++j, numerator += two_n, p += kMinorStep) {
+  for (int64_t j = 0; j < m; ++j, numerator += two_n, p += row_step) {
     const int64_t end = static_cast<int64_t>((numerator * reciprocal) >> 40);
     row(p, begin, end);
     begin = end;
@@ -260,19 +276,7 @@ void SolidLineInside(int x1, int y1, int x2, int y2, uint8_t colour) {
   const int64_t adx = std::abs(dx), ady = std::abs(dy);
   uint8_t* const p = fb + y1 * kWidth + x1;
   const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -kWidth : kWidth;
-  if (adx >= 4 * ady) {
-    constexpr int64_t W = kWidth;
-    switch ((dx < 0 ? 2 : 0) | (dy < 0 ? 1 : 0)) {
-      case 0:
-        return ShallowRows<1, W>(p, adx, ady, colour);
-      case 1:
-        return ShallowRows<1, -W>(p, adx, ady, colour);
-      case 2:
-        return ShallowRows<-1, W>(p, adx, ady, colour);
-      default:
-        return ShallowRows<-1, -W>(p, adx, ady, colour);
-    }
-  }
+  if (adx >= 4 * ady) return ShallowRows(p, dx < 0, sy, adx, ady, colour);
   // Chosen without a branch: which axis leads is a coin toss in a spray.
   const bool x_major = adx >= ady;
   SolidRun(p, x_major ? sx : sy, x_major ? sy : sx, x_major ? adx : ady, x_major ? ady : adx,
@@ -443,7 +447,7 @@ class EllipseRows {
                  std::floor(static_cast<double>(rx_) * t / static_cast<double>(ry_) + 0.5));
     }
     const int64_t d = ry_ * ry_ - k * k;
-    int64_t w = std::llround(std::sqrt(static_cast<double>(d)));
+    int64_t w = static_cast<int64_t>(std::sqrt(static_cast<double>(d)) + 0.5);
     while (w > 0 && w * (w - 1) >= d) --w;
     while ((w + 1) * w < d) ++w;
     return m.value = w;
@@ -488,6 +492,11 @@ void DrawEllipseOutline(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const Sw
   auto run = [&](int64_t y, int64_t dy_up, int64_t a, int64_t b) {
     a = std::max<int64_t>(a, -margin);
     b = std::min<int64_t>(b, kWidth - 1 + margin);
+    if (sweep.full && !thick) {  // the rows visited are on the screen
+      uint8_t* const row = fb + y * kWidth;
+      for (int64_t x = a; x <= b; ++x) row[x] = colour;
+      return;
+    }
     for (int64_t x = a; x <= b; ++x)
       if (sweep.Contains(static_cast<double>(x - cx) * qx_scale,
                          static_cast<double>(dy_up) * qy_scale))
@@ -818,6 +827,8 @@ const uint8_t* Framebuffer() {
   return fb;
 }
 uint64_t FramebufferGeneration() {
+  if (g.touched) ++g.generation;
+  g.touched = false;
   return g.generation;
 }
 
