@@ -44,8 +44,12 @@ bool KeyWaiting() {
   return buffer.count > 0;
 }
 
-uint8_t ReadKeyCode() {
+void WaitForKey() {
   while (buffer.count == 0) backend::Current().block_for_input();
+}
+
+uint8_t ReadKeyCode() {
+  WaitForKey();
   uint8_t code = Pop();
   trace::Event("read %d", code);
   return code;

@@ -12,6 +12,10 @@
 
 bool KeyWaiting();
 uint8_t ReadKeyCode();
+// Returns once a key code is waiting, and leaves it waiting: for a loop that
+// only polls for a key while everything else happens at interrupt time. The
+// backend sleeps until input comes instead of waking every display frame.
+void WaitForKey();
 
 // The key codes the screens test. The scan codes come as the second code of an
 // extended key; typed as letters, 'H', 'K', 'M' and 'P' have the same codes.

@@ -106,8 +106,7 @@ void TuneStart() {
 
 void PlayTuneUntilKey() {
   LoadTune(TitleTune, sizeof TitleTune);
-  while (!KeyWaiting()) {
-  }
+  WaitForKey();  // the tune plays on the timer tick meanwhile
   StopTune();
 }
 
