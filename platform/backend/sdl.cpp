@@ -17,6 +17,7 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/backend/pulse_audio.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_pixels.h"
@@ -36,6 +37,9 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr int kAudioBufferFrames = 256;  // 5.8 ms: a key silences a tune at once
+// Straight to the sound server, pieces of 2.9 ms: a key silences a tune as
+// soon as through SDL's device, with half the wake-ups.
+constexpr int kServerBlockFrames = 128;
 // Without an audio device the engine is rendered into the void from the main
 // flow; a wait for a key still wakes this often so the tick handler and the
 // trace keep time.
@@ -72,9 +76,16 @@ struct WindowState {
 
 struct SoundState {
   SDL_AudioDeviceID device = 0;
-  bool silent = false;  // running without a device: the main flow renders
+  bool direct = false;      // a stream of our own on the sound server instead
+  uint32_t lost_event = 0;  // the stream's thread wakes the main flow with it
+  bool silent = false;      // running without a device: the main flow renders
   bool said_silent = false;
 } sound;
+
+// Something renders the engine: SDL's device or the stream of our own.
+bool Sounding() {
+  return sound.device != 0 || sound.direct;
+}
 
 Clock::time_point start_time = Clock::now();
 
@@ -250,6 +261,7 @@ void Handle(const SDL_Event& e) {
 // After input: a closed window ends the program from the wait it was in, and
 // the system cursor follows what the program wants.
 void AfterInput() {
+  if (sound.direct && pulse_audio::Lost()) AudioDeviceLost();
   if (win.quit_requested) {
     win.quit_requested = false;  // the shutdown steps may wait, and come back here
     program::Quit();
@@ -283,7 +295,7 @@ bool WaitForEvents(int timeout_ms) {
   bool held = HoldIdleDevice();
   // A sound dying away (a tune's last notes) leaves the engine idle a moment
   // later: a long wait looks again then.
-  if (sound.device && !held && (timeout_ms < 0 || timeout_ms > kIdleCheckMs))
+  if (Sounding() && !held && (timeout_ms < 0 || timeout_ms > kIdleCheckMs))
     timeout_ms = kIdleCheckMs;
   bool any = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
   if (held) ReleaseDevice();
@@ -335,7 +347,33 @@ void SaySilent(const std::string& why) {
   std::fprintf(stderr, "qez: %s; the program goes on without sound\n", why.c_str());
 }
 
+// Called on the stream's thread: only wakes the main flow, which then finds
+// the stream lost.
+void WakeForLostStream() {
+  SDL_Event e{};
+  e.type = sound.lost_event;
+  SDL_PushEvent(&e);
+}
+
+// A sound server's stream of our own, unless SDL_AUDIODRIVER asks for another
+// way out (or for none).
+bool OpenServerStream() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (driver && *driver && std::strcmp(driver, "pulseaudio") != 0) return false;
+  if (sound.lost_event == 0) sound.lost_event = SDL_RegisterEvents(1);
+  if (sound.lost_event == static_cast<uint32_t>(-1)) return false;
+  std::string why;
+  if (!pulse_audio::Open(kServerBlockFrames, WakeForLostStream, why)) return false;
+  sound.direct = true;
+  sound.silent = false;
+  audio::RenderUntilMs(NowMs());
+  audio::SetClock(audio::Clock::kRealTime, kServerBlockFrames);
+  pulse_audio::Start();
+  return true;
+}
+
 bool OpenAudioDevice() {
+  if (OpenServerStream()) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   int frames = 0;
   sound.device = sdl_audio::OpenEngineDevice(kAudioBufferFrames, frames);
@@ -365,8 +403,13 @@ void OpenAudio() {
 // longer calls back: the engine goes on rendering into the void from the main
 // flow, so the tick handler and the tone timings keep running.
 void AudioDeviceLost() {
-  SDL_CloseAudioDevice(sound.device);
-  sound.device = 0;
+  if (sound.direct) {
+    pulse_audio::Close();
+    sound.direct = false;
+  } else {
+    SDL_CloseAudioDevice(sound.device);
+    sound.device = 0;
+  }
   sound.silent = true;
   audio::SetClock(audio::Clock::kVirtual, 0);
   SaySilent("the sound device went away");
@@ -377,17 +420,30 @@ void AudioDeviceLost() {
 // nothing can sound the main flow holds the device's lock as it waits, and
 // the thread sleeps on it. Before anything can sound again the engine catches
 // up with the clock, so ticks and tone lengths stay exact.
+void LockDevice() {
+  if (sound.direct)
+    pulse_audio::Lock();
+  else
+    SDL_LockAudioDevice(sound.device);
+}
+void UnlockDevice() {
+  if (sound.direct)
+    pulse_audio::Unlock();
+  else
+    SDL_UnlockAudioDevice(sound.device);
+}
+
 bool HoldIdleDevice() {
-  if (!sound.device) return false;
-  SDL_LockAudioDevice(sound.device);
+  if (!Sounding()) return false;
+  LockDevice();
   if (audio::Idle()) return true;
-  SDL_UnlockAudioDevice(sound.device);
+  UnlockDevice();
   return false;
 }
 
 void ReleaseDevice() {
   audio::CatchUp();
-  SDL_UnlockAudioDevice(sound.device);
+  UnlockDevice();
 }
 
 // ---- the backend's operations ----
@@ -590,7 +646,10 @@ void SleepMs(uint32_t ms) {
 
 void Close() {
   // The callback must not run while the program's state is torn down.
-  if (sound.device) {
+  if (sound.direct) {
+    pulse_audio::Close();
+    sound.direct = false;
+  } else if (sound.device) {
     SDL_CloseAudioDevice(sound.device);
     sound.device = 0;
   } else {
