@@ -88,8 +88,9 @@ bool OpenStream(int block_frames, std::string& why) {
   pa_stream_set_state_callback(pulse.stream, OnStreamState, nullptr);
   pa_stream_set_write_callback(pulse.stream, OnWrite, nullptr);
   // Asked for a block at a time. How far ahead the server keeps the stream
-  // sets how often it asks: six blocks (11.6 ms) keep a key's silence as
-  // quick as through SDL's device, with half its wake-ups.
+  // sets how often it asks: for six blocks it settles on about four (11.6
+  // ms), which keeps a key's silence as quick as through SDL's device, with
+  // half its wake-ups.
   const uint32_t block_bytes = static_cast<uint32_t>(block_frames) * sizeof(int16_t);
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<uint32_t>(-1);
