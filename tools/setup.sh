@@ -45,7 +45,7 @@ qez_jobs() {
   echo "$n"
 }
 
-# qez_build DIR [--target T] [cmake arguments...]: configures (quietly; CMake's
+# qez_build DIR [--target 'T...'] [cmake arguments...]: configures (quietly; CMake's
 # warnings still show) and builds DIR, a folder of QEZ_ROOT. Each caller keeps
 # to its own folders: a folder configured with other compilers would be
 # reconfigured and rebuilt from scratch.
@@ -53,8 +53,10 @@ qez_build() {
   local dir=$1
   shift
   local target=()
-  if [ "${1:-}" = "--target" ]; then
-    target=(--target "$2")
+  if [ "${1:-}" = "--target" ]; then  # one or more names, in one word
+    local names
+    read -ra names <<<"$2"
+    target=(--target "${names[@]}")
     shift 2
   fi
   cmake -S "$QEZ_ROOT" -B "$QEZ_ROOT/$dir" -G Ninja "$@" >/dev/null
