@@ -33,14 +33,12 @@ void MarkLost() {
 }
 
 void OnContextState(pa_context* context, void*) {
-  pa_context_state_t state = pa_context_get_state(context);
-  if (!PA_CONTEXT_IS_GOOD(state)) MarkLost();
+  if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) MarkLost();
   pa_threaded_mainloop_signal(pulse.loop, 0);
 }
 
 void OnStreamState(pa_stream* stream, void*) {
-  pa_stream_state_t state = pa_stream_get_state(stream);
-  if (!PA_STREAM_IS_GOOD(state)) MarkLost();
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) MarkLost();
   pa_threaded_mainloop_signal(pulse.loop, 0);
 }
 
@@ -54,6 +52,25 @@ void OnWrite(pa_stream* stream, size_t bytes, void*) {
     if (pa_stream_write(stream, pulse.block.data(), size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
       return MarkLost();
     bytes -= size;
+  }
+}
+
+bool IsGood(pa_context_state_t state) {
+  return PA_CONTEXT_IS_GOOD(state);
+}
+bool IsGood(pa_stream_state_t state) {
+  return PA_STREAM_IS_GOOD(state);
+}
+
+// Waits, under the loop's lock, until the state the callbacks signal is
+// `ready` (true) or has failed (false).
+template <class GetState, class State>
+bool WaitUntilReady(GetState get_state, State ready) {
+  for (;;) {
+    State state = get_state();
+    if (state == ready) return true;
+    if (!IsGood(state)) return false;
+    pa_threaded_mainloop_wait(pulse.loop);
   }
 }
 
@@ -71,14 +88,10 @@ bool Connect(std::string& why) {
   pa_proplist_free(properties);
   if (!pulse.context) return why = "no sound server", false;
   pa_context_set_state_callback(pulse.context, OnContextState, nullptr);
-  if (pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+  if (pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+      !WaitUntilReady([] { return pa_context_get_state(pulse.context); }, PA_CONTEXT_READY))
     return why = ContextError(), false;
-  for (;;) {
-    pa_context_state_t state = pa_context_get_state(pulse.context);
-    if (state == PA_CONTEXT_READY) return true;
-    if (!PA_CONTEXT_IS_GOOD(state)) return why = ContextError(), false;
-    pa_threaded_mainloop_wait(pulse.loop);
-  }
+  return true;
 }
 
 bool OpenStream(int block_frames, std::string& why) {
@@ -99,14 +112,10 @@ bool OpenStream(int block_frames, std::string& why) {
   attributes.minreq = block_bytes;
   attributes.fragsize = static_cast<uint32_t>(-1);
   auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-  if (pa_stream_connect_playback(pulse.stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+  if (pa_stream_connect_playback(pulse.stream, nullptr, &attributes, flags, nullptr, nullptr) < 0 ||
+      !WaitUntilReady([] { return pa_stream_get_state(pulse.stream); }, PA_STREAM_READY))
     return why = ContextError(), false;
-  for (;;) {
-    pa_stream_state_t state = pa_stream_get_state(pulse.stream);
-    if (state == PA_STREAM_READY) return true;
-    if (!PA_STREAM_IS_GOOD(state)) return why = ContextError(), false;
-    pa_threaded_mainloop_wait(pulse.loop);
-  }
+  return true;
 }
 
 void Run(pa_operation* operation) {

@@ -6,18 +6,7 @@
 # program running silently, saying so once.
 set -euo pipefail
 bin=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
@@ -33,14 +22,10 @@ if ! ldd "$bin/qez" | grep -q libpulse; then
   exit 77
 fi
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+source "$1/tools/xvfb.sh"
+qez_start_xvfb 140 180 "$work/xvfb.log"
+pids+=("$xvfb_pid")
+export DISPLAY=$display
 
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -61,21 +46,27 @@ start_server
 
 run=$work/run
 mkdir -p "$run"
-(cd "$run" && HOME="$run" ASAN_OPTIONS=detect_leaks=0 \
-  exec "$bin/qez" --data-dir "$bin/data" >out.txt 2>err.txt) &
-pids+=($!)
-qez=$!
-
-# Up to 5 s for a stream of the program's on the server.
+# start N: qez on the title, its output in out.N and err.N; sets `qez`.
+start() {
+  (cd "$run" && HOME="$run" ASAN_OPTIONS=detect_leaks=0 \
+    exec "$bin/qez" --data-dir "$bin/data" >"out.$1" 2>"err.$1") &
+  pids+=($!)
+  qez=$!
+}
 stream() {
   pactl list sink-inputs 2>/dev/null | grep -A40 '^Sink Input' || true
 }
-for _ in $(seq 50); do
-  stream | grep -q 'media.role = "game"' && break
-  sleep 0.1
-done
-stream | grep -q 'media.role = "game"' ||
-  fail "no stream of the program's own on the server: $(stream) $(cat "$run/err.txt")"
+# Up to 5 s for a stream of the program's own on the server.
+expect_stream() {
+  for _ in $(seq 50); do
+    stream | grep -q 'media.role = "game"' && return 0
+    sleep 0.1
+  done
+  fail "no stream of the program's own on the server: $(stream) $(cat "$run/err.$1")"
+}
+
+start 1
+expect_stream 1
 
 # What the null sink plays once the tune has begun: a good part of a second.
 sleep 2
@@ -103,38 +94,20 @@ kill "$server"
 wait "$server" 2>/dev/null || true
 xdotool search --name '^qez$' windowfocus key 2 || true
 sleep 1
-kill -0 "$qez" 2>/dev/null || fail "the program ended with the server: $(cat "$run/err.txt")"
+kill -0 "$qez" 2>/dev/null || fail "the program ended with the server: $(cat "$run/err.1")"
 for _ in $(seq 30); do
-  grep -q 'went away' "$run/err.txt" && break
+  grep -q 'went away' "$run/err.1" && break
   sleep 0.1
 done
-[ "$(grep -c '^qez: ' "$run/err.txt")" -eq 1 ] && grep -q 'went away' "$run/err.txt" ||
-  fail "not one line about the lost sound: $(cat "$run/err.txt")"
+[ "$(grep -c '^qez: ' "$run/err.1")" -eq 1 ] && grep -q 'went away' "$run/err.1" ||
+  fail "not one line about the lost sound: $(cat "$run/err.1")"
 
-# SIGTERM ends it at once: closing the stream does not wait for the server.
+# SIGTERM ends it at once, also with its stream open: closing the stream does
+# not wait for the server.
+end_with_sigterm "$qez" 20 "within 2 s, the server gone"
 start_server
-kill "$qez"
-for _ in $(seq 20); do
-  kill -0 "$qez" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$qez" 2>/dev/null && fail "SIGTERM did not end the program within 2 s"
-
-# A second run that closes its open stream on SIGTERM.
-(cd "$run" && HOME="$run" ASAN_OPTIONS=detect_leaks=0 \
-  exec "$bin/qez" --data-dir "$bin/data" >out2.txt 2>err2.txt) &
-pids+=($!)
-qez=$!
-for _ in $(seq 50); do
-  stream | grep -q 'media.role = "game"' && break
-  sleep 0.1
-done
-stream | grep -q 'media.role = "game"' || fail "no stream in the second run: $(cat "$run/err2.txt")"
-kill "$qez"
-for _ in $(seq 20); do
-  kill -0 "$qez" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$qez" 2>/dev/null && fail "SIGTERM with an open stream did not end the program within 2 s"
-[ ! -s "$run/err2.txt" ] || fail "the second run complained: $(cat "$run/err2.txt")"
+start 2
+expect_stream 2
+end_with_sigterm "$qez" 20 "within 2 s, the stream open"
+[ ! -s "$run/err.2" ] || fail "the second run complained: $(cat "$run/err.2")"
 echo "sound server: the tune reached it ($loud loud samples in 1.5 s), a still screen took $spent ticks in 3 s, lost and closed cleanly"

@@ -6,17 +6,7 @@
 # display holds; a machine without a sound device gets one line saying so.
 set -euo pipefail
 bin=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$*" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"
 for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
@@ -45,13 +35,7 @@ start() {
 # stop: the end a session gives its programs at logout, which even the
 # child-proof mode obeys.
 stop() {
-  local pid=${pids[-1]}
-  kill "$pid"
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "SIGTERM did not end the program"
+  end_with_sigterm "${pids[-1]}" 50
 }
 # expect WHAT GEOMETRY: waits up to 5 s for the window to be WxH+X+Y.
 expect() {

@@ -1,0 +1,25 @@
+# Shared by the checks that start programs of their own (sourced, not a check
+# itself): a scratch folder `work`, the list `pids` of what was started, both
+# ended and removed on exit, and `fail MESSAGE`.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+# end_with_sigterm PID TENTHS [WHAT]: the end a session gives its programs at
+# logout; fails unless PID has ended within TENTHS tenths of a second.
+end_with_sigterm() {
+  kill "$1"
+  for _ in $(seq "$2"); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "SIGTERM did not end the program${3:+ ($3)}"
+}
