@@ -95,8 +95,8 @@ bool Connect(std::string& why) {
 }
 
 bool OpenStream(int block_frames, std::string& why) {
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(audio::kSampleRate), 1};
-  pulse.stream = pa_stream_new(pulse.context, "qez", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<uint32_t>(audio::kSampleRate), 1};
+  pulse.stream = pa_stream_new(pulse.context, "qez", &format, nullptr);
   if (!pulse.stream) return why = ContextError(), false;
   pa_stream_set_state_callback(pulse.stream, OnStreamState, nullptr);
   pa_stream_set_write_callback(pulse.stream, OnWrite, nullptr);
