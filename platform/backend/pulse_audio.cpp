@@ -118,10 +118,6 @@ bool OpenStream(int block_frames, std::string& why) {
   return true;
 }
 
-void Run(pa_operation* operation) {
-  if (operation) pa_operation_unref(operation);
-}
-
 }  // namespace
 
 bool Open(int block_frames, void (*on_lost)(), std::string& why) {
@@ -153,7 +149,8 @@ void Start() {
   // What the server asked for while nothing was rendered.
   size_t asked = pa_stream_writable_size(pulse.stream);
   if (asked != static_cast<size_t>(-1) && asked > 0) OnWrite(pulse.stream, asked, nullptr);
-  Run(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
+  if (pa_operation* uncork = pa_stream_cork(pulse.stream, 0, nullptr, nullptr))
+    pa_operation_unref(uncork);
   pa_threaded_mainloop_unlock(pulse.loop);
 }
 

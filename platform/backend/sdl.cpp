@@ -75,16 +75,27 @@ struct WindowState {
 } win;
 
 struct SoundState {
-  SDL_AudioDeviceID device = 0;
-  bool direct = false;      // a stream of our own on the sound server instead
-  uint32_t lost_event = 0;  // the stream's thread wakes the main flow with it
-  bool silent = false;      // running without a device: the main flow renders
+  SDL_AudioDeviceID device = 0;  // unless a stream of our own is open (pulse_audio)
+  uint32_t lost_event = 0;       // the stream's thread wakes the main flow with it
+  bool silent = false;           // running without a device: the main flow renders
   bool said_silent = false;
 } sound;
 
 // Something renders the engine: SDL's device or the stream of our own.
 bool Sounding() {
-  return sound.device != 0 || sound.direct;
+  return sound.device != 0 || pulse_audio::IsOpen();
+}
+
+// Closes whichever renders the engine; false when neither did.
+bool CloseDevice() {
+  if (pulse_audio::IsOpen()) {
+    pulse_audio::Close();
+    return true;
+  }
+  if (!sound.device) return false;
+  SDL_CloseAudioDevice(sound.device);
+  sound.device = 0;
+  return true;
 }
 
 Clock::time_point start_time = Clock::now();
@@ -261,7 +272,7 @@ void Handle(const SDL_Event& e) {
 // After input: a closed window ends the program from the wait it was in, and
 // the system cursor follows what the program wants.
 void AfterInput() {
-  if (sound.direct && pulse_audio::Lost()) AudioDeviceLost();
+  if (pulse_audio::IsOpen() && pulse_audio::Lost()) AudioDeviceLost();
   if (win.quit_requested) {
     win.quit_requested = false;  // the shutdown steps may wait, and come back here
     program::Quit();
@@ -364,7 +375,6 @@ bool OpenServerStream() {
   if (sound.lost_event == static_cast<uint32_t>(-1)) return false;
   std::string why;
   if (!pulse_audio::Open(kServerBlockFrames, WakeForLostStream, why)) return false;
-  sound.direct = true;
   sound.silent = false;
   audio::RenderUntilMs(NowMs());
   audio::SetClock(audio::Clock::kRealTime, kServerBlockFrames);
@@ -403,36 +413,31 @@ void OpenAudio() {
 // longer calls back: the engine goes on rendering into the void from the main
 // flow, so the tick handler and the tone timings keep running.
 void AudioDeviceLost() {
-  if (sound.direct) {
-    pulse_audio::Close();
-    sound.direct = false;
-  } else {
-    SDL_CloseAudioDevice(sound.device);
-    sound.device = 0;
-  }
+  CloseDevice();
   sound.silent = true;
   audio::SetClock(audio::Clock::kVirtual, 0);
   SaySilent("the sound device went away");
 }
 
-// SDL's audio thread wakes every device buffer (5.8 ms) whatever it plays,
-// paused or not, which costs a silent screen more than all the rest. While
-// nothing can sound the main flow holds the device's lock as it waits, and
-// the thread sleeps on it. Before anything can sound again the engine catches
-// up with the clock, so ticks and tone lengths stay exact.
 void LockDevice() {
-  if (sound.direct)
+  if (pulse_audio::IsOpen())
     pulse_audio::Lock();
   else
     SDL_LockAudioDevice(sound.device);
 }
 void UnlockDevice() {
-  if (sound.direct)
+  if (pulse_audio::IsOpen())
     pulse_audio::Unlock();
   else
     SDL_UnlockAudioDevice(sound.device);
 }
 
+// SDL's audio thread wakes every device buffer (5.8 ms) whatever it plays,
+// paused or not, and the stream's thread every block: on a silent screen that
+// costs more than all the rest. While
+// nothing can sound the main flow holds the device's lock as it waits, and
+// the thread sleeps on it. Before anything can sound again the engine catches
+// up with the clock, so ticks and tone lengths stay exact.
 bool HoldIdleDevice() {
   if (!Sounding()) return false;
   LockDevice();
@@ -646,13 +651,7 @@ void SleepMs(uint32_t ms) {
 
 void Close() {
   // The callback must not run while the program's state is torn down.
-  if (sound.direct) {
-    pulse_audio::Close();
-    sound.direct = false;
-  } else if (sound.device) {
-    SDL_CloseAudioDevice(sound.device);
-    sound.device = 0;
-  } else {
+  if (!CloseDevice()) {
     RenderSilently();
     sound.silent = false;
   }
