@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$root/tools/xvfb.sh"
-qez_start_xvfb 90 130 "$work/xvfb.log"
+qez_start_xvfb "$work/xvfb.log"
 
 (cd "$work" && DISPLAY=$display exec "$qez" "$@") >"$work/qez.out" 2>&1 &
 qez_pid=$!

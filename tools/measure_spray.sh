@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$root/tools/xvfb.sh"
-qez_start_xvfb 140 180 "$work/xvfb.log"
+qez_start_xvfb "$work/xvfb.log"
 hz=$(getconf CLK_TCK)
 
 for attempt in $(seq "$attempts"); do

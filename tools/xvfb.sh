@@ -1,16 +1,45 @@
-# Shared by the measuring scripts: a virtual X server of their own.
-# Usage: source tools/xvfb.sh; qez_start_xvfb FIRST LAST LOGFILE
-# Picks the first free display number in FIRST..LAST, starts Xvfb on it
-# (1920x1080, no TCP), waits until it listens, and sets `display` and
-# `xvfb_pid`. Exits with a message when no display is free.
+# Shared by the checks and the measuring scripts: a virtual X server of their
+# own.
+# Usage: source tools/xvfb.sh; qez_start_xvfb LOGFILE [SCREEN]
+# Starts Xvfb (SCREEN, default 1920x1080x24; no TCP) on a display number the
+# server picks itself, so servers that start at the same moment, or ones
+# killed earlier that left their files behind, never share or block one.
+# Waits until a client can really connect, starts a second server if the
+# first never answers, and sets `display` and `xvfb_pid`. Exits with the
+# server's log when neither comes up.
 qez_start_xvfb() {
-  local n
-  display=
-  for n in $(seq "$1" "$2"); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+  local log=$1 screen=${2:-1920x1080x24} number attempt
+  number=$(mktemp)
+  for attempt in 1 2; do
+    : >"$number"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >"$log" 2>&1 &
+    xvfb_pid=$!
+    display=
+    # The number ends with a newline once the server is ready; a loaded
+    # machine may take many seconds to get there.
+    for _ in $(seq 300); do
+      if [ "$(wc -l <"$number")" -ge 1 ]; then
+        display=:$(head -n1 "$number")
+        break
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -n "$display" ]; then
+      for _ in $(seq 100); do
+        if DISPLAY=$display xwininfo -root >/dev/null 2>&1; then
+          rm -f "$number"
+          return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+    fi
+    echo "Xvfb ${display:-(no display yet)} did not answer (attempt $attempt): $(cat "$log")" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   done
-  [ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$3" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  rm -f "$number"
+  echo "no virtual X server could be started" >&2
+  exit 1
 }

@@ -3,7 +3,20 @@
 # ended and removed on exit, and `fail MESSAGE`.
 work=$(mktemp -d)
 pids=()
+# A polite end first: an X server told to end removes its socket and lock,
+# which one killed outright leaves behind.
+any_running() {
+  local p
+  for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && return 0; done
+  return 1
+}
 cleanup() {
+  local p _
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for _ in $(seq 20); do
+    any_running || break
+    sleep 0.05
+  done
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"

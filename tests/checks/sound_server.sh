@@ -7,7 +7,7 @@
 set -euo pipefail
 bin=$2
 source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 # ./test installs the server where no other sound server is installed.
@@ -23,7 +23,7 @@ if ! ldd "$bin/qez" | grep -q libpulse; then
 fi
 
 source "$1/tools/xvfb.sh"
-qez_start_xvfb 140 180 "$work/xvfb.log"
+qez_start_xvfb "$work/xvfb.log"
 pids+=("$xvfb_pid")
 export DISPLAY=$display
 

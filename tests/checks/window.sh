@@ -11,14 +11,18 @@ for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+source "$1/tools/xvfb.sh"
+qez_start_xvfb "$work/xvfb.log" 1024x768x24
+pids+=("$xvfb_pid")
+export DISPLAY=$display
+# x_server: what a failure should also tell about the X server.
+x_server() {
+  if DISPLAY=$display xwininfo -root >/dev/null 2>&1; then
+    echo "the X server $display answers"
+  else
+    echo "the X server $display does not answer: $(cat "$work/xvfb.log")"
+  fi
+}
 
 run=''
 # start NAME ARGS...: qez in the window with ARGS and no sound device, in a
@@ -45,7 +49,7 @@ expect() {
     [ "$now" = "$2" ] && return 0
     sleep 0.1
   done
-  fail "$1: the window is '${now:-none}', not $2; $(cat "$run/err.txt")"
+  fail "$1: the window is '${now:-none}', not $2; $(cat "$run/err.txt"); $(x_server)"
 }
 # to_menu: past the title and the voice choice. Keys that come before the
 # program takes in input are lost, so the title's key is typed a few times
