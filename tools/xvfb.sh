@@ -4,6 +4,9 @@
 # Starts Xvfb (SCREEN, default 1920x1080x24; no TCP) on a display number the
 # server picks itself, so servers that start at the same moment, or ones
 # killed earlier that left their files behind, never share or block one.
+# -noreset: a server that resets when its last client leaves turns away
+# whoever connects meanwhile, so a program starting just as a probe like
+# xwininfo left would find no display.
 # Waits until a client can really connect, starts a second server if the
 # first never answers, and sets `display` and `xvfb_pid`. Exits with the
 # server's log when neither comes up.
@@ -12,7 +15,7 @@ qez_start_xvfb() {
   number=$(mktemp)
   for attempt in 1 2; do
     : >"$number"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >"$log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$number" >"$log" 2>&1 &
     xvfb_pid=$!
     display=
     # The number ends with a newline once the server is ready; a loaded
