@@ -1,6 +1,7 @@
 # Shared by the checks that start programs of their own (sourced, not a check
 # itself): a scratch folder `work`, the list `pids` of what was started, both
-# ended and removed on exit, and `fail MESSAGE`.
+# ended and removed on exit, `fail MESSAGE`, a virtual X server and the end a
+# session gives its programs.
 work=$(mktemp -d)
 pids=()
 # A polite end first: an X server told to end removes its socket and lock,
@@ -35,4 +36,16 @@ end_with_sigterm() {
     sleep 0.1
   done
   fail "SIGTERM did not end the program${3:+ ($3)}"
+}
+# start_x_server [SCREEN]: a virtual X server of the check's own as DISPLAY
+# (`display`; its log in $work/xvfb.log), ended with the rest.
+start_x_server() {
+  local tool
+  for tool in Xvfb xwininfo xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
+  done
+  source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+  qez_start_xvfb "$work/xvfb.log" "$@"
+  pids+=("$xvfb_pid")
+  export DISPLAY=$display
 }

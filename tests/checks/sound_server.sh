@@ -7,9 +7,6 @@
 set -euo pipefail
 bin=$2
 source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"
-for tool in Xvfb xwininfo xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
-done
 # ./test installs the server where no other sound server is installed.
 for tool in pulseaudio pactl parec; do
   command -v "$tool" >/dev/null || {
@@ -22,10 +19,7 @@ if ! ldd "$bin/qez" | grep -q libpulse; then
   exit 77
 fi
 
-source "$1/tools/xvfb.sh"
-qez_start_xvfb "$work/xvfb.log"
-pids+=("$xvfb_pid")
-export DISPLAY=$display
+start_x_server
 
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"

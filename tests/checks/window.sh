@@ -7,14 +7,7 @@
 set -euo pipefail
 bin=$2
 source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"
-for tool in Xvfb xwininfo xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
-done
-
-source "$1/tools/xvfb.sh"
-qez_start_xvfb "$work/xvfb.log" 1024x768x24
-pids+=("$xvfb_pid")
-export DISPLAY=$display
+start_x_server 1024x768x24
 # x_server: what a failure should also tell about the X server.
 x_server() {
   if DISPLAY=$display xwininfo -root >/dev/null 2>&1; then
