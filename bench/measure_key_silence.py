@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Time from a key press to the title tune falling silent, in the window.
 
-  xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/measure_key_silence.py build/qez 6
+  xvfb-run -a -s "-noreset -screen 0 1280x1024x24" python3 bench/measure_key_silence.py build/qez 6
+
+-noreset: each run's program starts just as the last one left, and an X
+server that resets then turns it away.
 
 Needs pulseaudio (with parec) and xdotool. The script starts its own PulseAudio
 server with a null sink, which consumes sound at the pace of the real clock as
