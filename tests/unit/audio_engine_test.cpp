@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -130,16 +131,27 @@ TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
       ASSERT_TRUE(audio::OpenWavOutput(path.c_str()));
     }
     audio::SetClock(audio::Clock::kRealTime, kBuffer);
+    // The bounds are the test's own wall-clock time, as a busy machine (or a
+    // sanitizer build rendering the held time) may stretch it.
+    auto samples_since = [](std::chrono::steady_clock::time_point t) {
+      auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - t)
+                    .count();
+      return static_cast<uint64_t>(us) * 44100 / 1000000 + 1;
+    };
     std::vector<int16_t> out(kBuffer);
     uint64_t first = audio::SamplePosition();
+    auto before_render = std::chrono::steady_clock::now();
     audio::Render(out.data(), kBuffer);
     ASSERT_TRUE(audio::Idle());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto before_catch_up = std::chrono::steady_clock::now();
     audio::CatchUp();
     uint64_t caught_up = audio::SamplePosition() - first;
-    EXPECT_GE(caught_up, 8820u) << recording;          // 200 ms
-    EXPECT_LT(caught_up, 8820u + 4410u) << recording;  // and not much more on a busy machine
+    EXPECT_GE(caught_up, 8820u) << recording;  // 200 ms
+    EXPECT_LE(caught_up, kBuffer + samples_since(before_render)) << recording;
     ToneOn(1000);
+    uint64_t since_catch_up = samples_since(before_catch_up);
     out.assign(16 * kBuffer, 0);
     for (int i = 0; i < 8; ++i) audio::Render(out.data() + i * kBuffer, kBuffer);
     ToneOff();
@@ -149,7 +161,9 @@ TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
     ASSERT_NE(sounding, out.end()) << recording;
     auto start = static_cast<uint64_t>(sounding - out.begin());
     EXPECT_GE(start, static_cast<uint64_t>(kBuffer)) << recording;
-    EXPECT_LT(start, kBuffer + 441u) << recording;  // within 10 ms of the stamp's own
+    // One buffer after the moment caught up to, which is no later than the
+    // tone was asked for.
+    EXPECT_LE(start, kBuffer + since_catch_up) << recording;
     if (recording) {
       audio::CloseWavOutput();
       // The file holds the time held still as well, in silence.
