@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -134,7 +135,9 @@ TEST(EllipseRecord, OutlinesThroughTheEdgesAndTheWrap) {
 
 // The slowest picture a file may hold: nothing but the largest ellipses. It
 // once took seconds, which froze the screen drawing it; now a small fraction
-// of one (a bound loose enough for sanitizer builds and a busy machine).
+// of one (a bound loose enough for sanitizer builds). The thread's own
+// processor time is measured, so a busy machine that holds the test up does
+// not count.
 TEST(EllipseRecord, APictureOfTheLargestEllipsesDrawsAtOnce) {
   Bytes stream;
   while (stream.size() + 12 < kPictureMaxBytes) {
@@ -143,9 +146,14 @@ TEST(EllipseRecord, APictureOfTheLargestEllipsesDrawsAtOnce) {
   }
   stream.push_back(125);
   OpenScreen();
-  const auto begun = std::chrono::steady_clock::now();
+  auto thread_time = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  const auto begun = thread_time();
   Draw(stream, 0, 0, 14, 12);
-  const auto took = std::chrono::steady_clock::now() - begun;
+  const auto took = thread_time() - begun;
   EXPECT_LT(took, std::chrono::milliseconds(600));
 }
 
