@@ -3,12 +3,14 @@
 // finds four digits and CR LF.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +25,15 @@ bool IsSettingsLine(const std::string& s) {
   for (int i = 0; i < 4; ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   return true;
+}
+
+// A program that writes nothing for this long is killed all the same; the
+// checks after the trials then fail.
+constexpr std::chrono::seconds kNoWriteLimit(20);
+
+ino_t FileInode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 pid_t Spawn(const std::string& dir, const std::string& script, int seed) {
@@ -51,19 +62,25 @@ TEST(SettingsRaces, TwoProgramsKilledAtRandomNeverLeaveTheFileBroken) {
     pid_t b = Spawn(dir, "script.txt", 2 * trial + 2);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    // Look at the file while both write, then kill each at its own moment.
+    // Look at the file while both write, then kill each at its own moment,
+    // counted from the first write of the trial: a slow (sanitized, loaded)
+    // start-up must not use the moments up before anything is written. A
+    // write replaces the file, so it is seen as a new inode.
     const auto start = std::chrono::steady_clock::now();
-    // Early enough to catch many writes in the middle, late enough for a
-    // slow (sanitized, loaded) start to reach the settings screen.
-    const std::chrono::microseconds kill_a(20000 + random() % 100000),
-        kill_b(20000 + random() % 100000);
+    const ino_t unwritten = FileInode(set_dat);
+    std::optional<std::chrono::steady_clock::time_point> written;
+    const std::chrono::microseconds kill_a(random() % 100000), kill_b(random() % 100000);
     bool a_alive = true, b_alive = true;
     while (a_alive || b_alive) {
       const std::string contents = e2e::ReadFile(set_dat);
       ++looks;
       ASSERT_TRUE(IsSettingsLine(contents)) << "'" << contents << "'";
       seen.insert(contents);
-      const auto elapsed = std::chrono::steady_clock::now() - start;
+      const auto now = std::chrono::steady_clock::now();
+      if (!written && (FileInode(set_dat) != unwritten || now - start > kNoWriteLimit))
+        written = now;
+      if (!written) continue;
+      const auto elapsed = now - *written;
       if (a_alive && elapsed >= kill_a)
         ::kill(a, SIGKILL), ::waitpid(a, nullptr, 0), a_alive = false;
       if (b_alive && elapsed >= kill_b)
