@@ -4,13 +4,13 @@
 # session gives its programs.
 work=$(mktemp -d)
 pids=()
-# A polite end first: an X server told to end removes its socket and lock,
-# which one killed outright leaves behind.
 any_running() {
   local p
   for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && return 0; done
   return 1
 }
+# A polite end first: an X server told to end removes its socket and lock,
+# which one killed outright leaves behind.
 cleanup() {
   local p _
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done

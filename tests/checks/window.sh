@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"
 start_x_server 1024x768x24
 # x_server: what a failure should also tell about the X server.
 x_server() {
-  if DISPLAY=$display xwininfo -root >/dev/null 2>&1; then
+  if qez_x_answers; then
     echo "the X server $display answers"
   else
     echo "the X server $display does not answer: $(cat "$work/xvfb.log")"
