@@ -434,10 +434,10 @@ void UnlockDevice() {
 
 // SDL's audio thread wakes every device buffer (5.8 ms) whatever it plays,
 // paused or not, and the stream's thread every block: on a silent screen that
-// costs more than all the rest. While
-// nothing can sound the main flow holds the device's lock as it waits, and
-// the thread sleeps on it. Before anything can sound again the engine catches
-// up with the clock, so ticks and tone lengths stay exact.
+// costs more than all the rest. While nothing can sound the main flow holds
+// the device's lock as it waits, and the thread sleeps on it. Before anything
+// can sound again the engine catches up with the clock, so ticks and tone
+// lengths stay exact.
 bool HoldIdleDevice() {
   if (!Sounding()) return false;
   LockDevice();

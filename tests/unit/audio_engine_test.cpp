@@ -137,7 +137,7 @@ TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
       auto us = std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::steady_clock::now() - t)
                     .count();
-      return static_cast<uint64_t>(us) * 44100 / 1000000 + 1;
+      return static_cast<uint64_t>(us) * audio::kSampleRate / 1000000 + 1;
     };
     std::vector<int16_t> out(kBuffer);
     uint64_t first = audio::SamplePosition();
