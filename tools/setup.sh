@@ -4,7 +4,7 @@
 
 QEZ_PACKAGES=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
-  libsdl2-dev libpulse-dev libadplug-dev libpng-dev libfribidi-dev
+  libsdl2-dev libadplug-dev libpng-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   desktop-file-utils appstream groff-base xvfb x11-utils xdotool
 )

@@ -17,7 +17,6 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
-#include "platform/backend/pulse_audio.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_pixels.h"
@@ -37,9 +36,6 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr int kAudioBufferFrames = 256;  // 5.8 ms: a key silences a tune at once
-// Straight to the sound server, pieces of 2.9 ms: a key silences a tune as
-// soon as through SDL's device, with half the wake-ups.
-constexpr int kServerBlockFrames = 128;
 // Without an audio device the engine is rendered into the void from the main
 // flow; a wait for a key still wakes this often so the tick handler and the
 // trace keep time.
@@ -75,23 +71,17 @@ struct WindowState {
 } win;
 
 struct SoundState {
-  SDL_AudioDeviceID device = 0;  // unless a stream of our own is open (pulse_audio)
-  uint32_t lost_event = 0;       // the stream's thread wakes the main flow with it
-  bool silent = false;           // running without a device: the main flow renders
+  SDL_AudioDeviceID device = 0;
+  bool silent = false;  // running without a device: the main flow renders
   bool said_silent = false;
 } sound;
 
-// Something renders the engine: SDL's device or the stream of our own.
 bool Sounding() {
-  return sound.device != 0 || pulse_audio::IsOpen();
+  return sound.device != 0;
 }
 
-// Closes whichever renders the engine; false when neither did.
+// False when there was no device to close.
 bool CloseDevice() {
-  if (pulse_audio::IsOpen()) {
-    pulse_audio::Close();
-    return true;
-  }
   if (!sound.device) return false;
   SDL_CloseAudioDevice(sound.device);
   sound.device = 0;
@@ -272,7 +262,6 @@ void Handle(const SDL_Event& e) {
 // After input: a closed window ends the program from the wait it was in, and
 // the system cursor follows what the program wants.
 void AfterInput() {
-  if (pulse_audio::IsOpen() && pulse_audio::Lost()) AudioDeviceLost();
   if (win.quit_requested) {
     win.quit_requested = false;  // the shutdown steps may wait, and come back here
     program::Quit();
@@ -358,32 +347,7 @@ void SaySilent(const std::string& why) {
   std::fprintf(stderr, "qez: %s; the program goes on without sound\n", why.c_str());
 }
 
-// Called on the stream's thread: only wakes the main flow, which then finds
-// the stream lost.
-void WakeForLostStream() {
-  SDL_Event e{};
-  e.type = sound.lost_event;
-  SDL_PushEvent(&e);
-}
-
-// A sound server's stream of our own, unless SDL_AUDIODRIVER asks for another
-// way out (or for none).
-bool OpenServerStream() {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  if (driver && *driver && std::strcmp(driver, "pulseaudio") != 0) return false;
-  if (sound.lost_event == 0) sound.lost_event = SDL_RegisterEvents(1);
-  if (sound.lost_event == static_cast<uint32_t>(-1)) return false;
-  std::string why;
-  if (!pulse_audio::Open(kServerBlockFrames, WakeForLostStream, why)) return false;
-  sound.silent = false;
-  audio::RenderUntilMs(NowMs());
-  audio::SetClock(audio::Clock::kRealTime, kServerBlockFrames);
-  pulse_audio::Start();
-  return true;
-}
-
 bool OpenAudioDevice() {
-  if (OpenServerStream()) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   int frames = 0;
   sound.device = sdl_audio::OpenEngineDevice(kAudioBufferFrames, frames);
@@ -420,24 +384,16 @@ void AudioDeviceLost() {
 }
 
 void LockDevice() {
-  if (pulse_audio::IsOpen())
-    pulse_audio::Lock();
-  else
-    SDL_LockAudioDevice(sound.device);
+  SDL_LockAudioDevice(sound.device);
 }
 void UnlockDevice() {
-  if (pulse_audio::IsOpen())
-    pulse_audio::Unlock();
-  else
-    SDL_UnlockAudioDevice(sound.device);
+  SDL_UnlockAudioDevice(sound.device);
 }
 
 // SDL's audio thread wakes every device buffer (5.8 ms) whatever it plays,
-// paused or not, and the stream's thread every block: on a silent screen that
-// costs more than all the rest. While nothing can sound the main flow holds
-// the device's lock as it waits, and the thread sleeps on it. Before anything
-// can sound again the engine catches up with the clock, so ticks and tone
-// lengths stay exact.
+// paused or not: on a silent screen that costs more than all the rest. While nothing can sound the
+// main flow holds the device's lock as it waits, and the thread sleeps on it. Before anything can
+// sound again the engine catches up with the clock, so ticks and tone lengths stay exact.
 bool HoldIdleDevice() {
   if (!Sounding()) return false;
   LockDevice();

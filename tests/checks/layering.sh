@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Includes point down the layers only. Each folder may include its own headers
 # and those of the folders listed beside it, nothing else; a quoted include of
-# a folder that is not in the table fails too. SDL2, libpulse and AdPlug
+# a folder that is not in the table fails too. SDL2 and AdPlug
 # belong to the platform layer alone.
 #
 # The program (shell and activities, which call each other) stands on
@@ -80,10 +80,10 @@ done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '
   2>/dev/null | sort -u | xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
   sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 
-bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/|pulse/)' \
+bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/)' \
   shell activities pictures sound data tools tests fuzz bench 2>/dev/null || true)
 if [ -n "$bad" ]; then
-  fail "SDL, libpulse or AdPlug included outside platform/:"
+  fail "SDL or AdPlug included outside platform/:"
   echo "$bad"
 fi
 exit $status
