@@ -88,33 +88,73 @@ TEST_F(AudioEngine, ToneLastsExactlyAsLongAsTheWaitAndHasItsPitch) {
   std::remove(path.c_str());
 }
 
+// What the render thread saw of the flow's probes, in the order it applied
+// them: which probe, at which sample. Touched only inside Render, read after
+// the thread is joined.
+struct Probes {
+  static constexpr int kCount = 2000;
+  uint32_t order[kCount];
+  uint64_t sample[kCount];
+  int applied = 0;
+} probes;
+void RecordProbe(uint32_t index, uint32_t) {
+  if (probes.applied < Probes::kCount) {
+    probes.order[probes.applied] = index;
+    probes.sample[probes.applied] = audio::SamplePosition();
+  }
+  ++probes.applied;
+}
+
 // The real backend's arrangement: Render on its own thread, the main flow
-// programming the speaker and the timer meanwhile.
+// programming the speaker and the timer meanwhile. Every change handed over
+// is applied once, in the order made, at a sample no earlier than the last
+// one's, and the output position is the frames the device asked for.
 TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
+  constexpr int kBuffer = 512;
   machine::Reset();
   audio::Reset();
-  audio::SetClock(audio::Clock::kRealTime, 512);
+  audio::SetClock(audio::Clock::kRealTime, kBuffer);
   ticks = 0;
+  probes.applied = 0;
   machine::SetIntVec(0x1C, CountTick);
+  const uint64_t first = audio::SamplePosition();
   std::atomic<bool> stop{false};
+  uint64_t rendered = 0;
   std::thread device([&] {
-    int16_t buffer[512];
+    int16_t buffer[kBuffer];
     while (!stop.load()) {
-      audio::Render(buffer, 512);
+      audio::Render(buffer, kBuffer);
+      rendered += kBuffer;
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  for (int i = 0; i < 2000; ++i) {
-    ToneOn(200 + static_cast<uint32_t>(i % 50));
+  for (uint32_t i = 0; i < Probes::kCount; ++i) {
+    ToneOn(200 + i % 50);
     if (i % 100 == 0) ProgramChannel0(i % 200 == 0 ? 1193 : 65535);
+    audio::Schedule(RecordProbe, i, 0);
     ToneOff();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   stop = true;
   device.join();
+  // The last changes are stamped up to a device buffer ahead: play them out.
+  int16_t buffer[kBuffer];
+  for (int i = 0; i < 8 && probes.applied < Probes::kCount; ++i) {
+    audio::Render(buffer, kBuffer);
+    rendered += kBuffer;
+  }
   machine::SetIntVec(0x1C, nullptr);
   audio::SetClock(audio::Clock::kVirtual, 0);
   EXPECT_GT(ticks.load(), 0);
+  EXPECT_EQ(audio::SamplePosition() - first, rendered);
+  ASSERT_EQ(probes.applied, Probes::kCount);
+  for (int i = 0; i < Probes::kCount; ++i) {
+    ASSERT_EQ(probes.order[i], static_cast<uint32_t>(i));
+    if (i > 0) {
+      ASSERT_GE(probes.sample[i], probes.sample[i - 1]) << i;
+    }
+  }
+  EXPECT_LE(probes.sample[Probes::kCount - 1], audio::SamplePosition());
 }
 
 // A device whose callback was held up while the engine was idle: the time

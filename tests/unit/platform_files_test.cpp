@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,15 +145,33 @@ TEST(TextFiles, ReplacingWriteLeavesAReadOnlyFileAlone) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"set.dat"});
 }
 
+// The superuser ignores a folder's permissions, so the write is tried as an
+// ordinary user then: in a child that gives up the superuser's rights for
+// those of "nobody", whose folder it is. The child's exit code is the result.
+int16_t ReplaceAsAnOrdinaryUser(const std::string& dir, const std::string& name,
+                                const std::string& line) {
+  if (::geteuid() != 0) return Replace(name, line);
+  constexpr uid_t kNobody = 65534;
+  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+    ::_exit(static_cast<uint8_t>(Replace(name, line)));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return static_cast<int16_t>(WEXITSTATUS(status));
+}
+
 TEST(TextFiles, ReplacingWriteInAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
   std::string dir = TempDir();
   std::string name = dir + "/set.dat";
   std::ofstream(name, std::ios::binary) << "1111\r\n";
   ::chmod(dir.c_str(), 0555);
-  EXPECT_EQ(Replace(name, "0000"), files::kAccessDenied);
+  EXPECT_EQ(ReplaceAsAnOrdinaryUser(dir, name, "0000"), files::kAccessDenied);
   ::chmod(dir.c_str(), 0755);
   EXPECT_EQ(Slurp(name), "1111\r\n");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"set.dat"});
 }
 
 TEST(TextFiles, ReplacingWriteThroughALinkReplacesWhatItPointsAt) {

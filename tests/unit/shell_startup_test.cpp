@@ -51,11 +51,9 @@ TEST(ShellStartup, ShutdownReleasesAReadyVoiceDriverWhateverTheVoiceMode) {
   Voice.CardReady = false;
   Voice.VoiceMode = VoiceCard;
   DetectSoundCard();
-  if (!Voice.CardReady) {
-    card::Detach();
-    GTEST_SKIP() << "no voice driver in this build";
-  }
-  ASSERT_NE(machine::GetIntVec(0x0F), irq_before);
+  // Every build has the card: not finding it is a fault.
+  EXPECT_TRUE(Voice.CardReady);
+  EXPECT_NE(machine::GetIntVec(0x0F), irq_before);
   // Voice turned off in the settings after the card was found.
   Voice.VoiceMode = VoiceOff;
   startup::PutMachineBack();
