@@ -26,9 +26,11 @@ refuses form "wants: Name Length" 'Yes "כן"'
 refuses line 'line.txt:2: Bad is 2 characters' '# a comment' 'Bad 1 "ab"'
 
 # Right to left with the Latin run kept: "Esc" stays, the letters are reversed.
-printf '%s\n' '# ok' 'Hint 10 "לחצו Esc ."' >"$work/good.txt"
+# A bracket pair stays a pair in right-to-left text: its glyphs are mirrored.
+printf '%s\n' '# ok' 'Hint 10 "לחצו Esc ."' 'Aside 4 "(אב)"' >"$work/good.txt"
 "$textc" "$work/good.txt" "$work/good.cpp" "$work/good.h" data/texts.h
 grep -q 'extern const std::string_view Hint;' "$work/good.h"
 # Visual order: ". Esc " then vav, tsadi, het, lamed (0x85 0x96 0x87 0x8C).
 grep -q 'Hint{". Esc \\205\\226\\207\\214", 10}' "$work/good.cpp" || { cat "$work/good.cpp"; exit 1; }
+grep -q 'Aside{"(\\201\\200)", 4}' "$work/good.cpp" || { cat "$work/good.cpp"; exit 1; }
 echo "textc checks passed"
