@@ -102,4 +102,10 @@ const std::string& SettingsFile() {
   return settings_file;
 }
 
+std::string ChoicesFile() {
+  size_t slash = settings_file.rfind('/');
+  if (slash == std::string::npos) return "qez.conf";
+  return settings_file.substr(0, slash + 1) + "qez.conf";
+}
+
 }  // namespace folders

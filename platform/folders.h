@@ -31,5 +31,7 @@ std::string ChooseSettingsFile(const Options& options);
 // The settings file of this run: "set.dat" until Run chooses.
 void SetSettingsFile(const std::string& path);
 const std::string& SettingsFile();
+// qez.conf in the folder of the settings file.
+std::string ChoicesFile();
 
 }  // namespace folders

@@ -46,7 +46,70 @@ bool ParseCard(const std::string& text, Options& o) {
   o.card_irq = static_cast<int>(q);
   return true;
 }
+// The options of the lasting choices, each spelt as its qez.conf key with
+// dashes too, so the page's address parameters map straight onto them.
+bool ParseChoice(const std::string& name, const std::string& value, Options& o,
+                 std::string& error) {
+  if (name == "--spoken-questions" || name == "--spoken-menu") {
+    int& field = name == "--spoken-menu" ? o.spoken_menu : o.spoken_questions;
+    if (options::YesNo(value, field)) return true;
+    error = name + " wants yes or no, not '" + value + "'";
+  } else if (name == "--scan" || name == "--scan-ms") {
+    if (options::ScanMs(value, o.scan_ms)) return true;
+    error = name + " wants 0 (off) or a number of milliseconds from " +
+            std::to_string(options::kMinScanMs) + " to " + std::to_string(options::kMaxScanMs) +
+            ", not '" + value + "'";
+  } else if (name == "--lang" || name == "--language") {
+    if (options::LanguageCode(value)) return o.language = value, true;
+    error = name + " wants auto or a language code such as he or en, not '" + value + "'";
+  } else if (name == "--progress") {
+    if (options::PathValue(value)) return o.progress = value == "none" ? "no" : value, true;
+    error = "--progress wants a file or none";
+  } else if (name == "--voices") {
+    if (options::PathValue(value)) return o.voices = value, true;
+    error = "--voices wants a folder";
+  }
+  return false;
+}
+
+bool IsChoiceOption(const std::string& name) {
+  for (const char* choice : {"--spoken-questions", "--spoken-menu", "--scan", "--scan-ms", "--lang",
+                             "--language", "--progress", "--voices"})
+    if (name == choice) return true;
+  return false;
+}
 }  // namespace
+
+namespace options {
+
+bool YesNo(std::string_view text, int& value) {
+  if (text != "yes" && text != "no") return false;
+  value = text == "yes" ? 1 : 0;
+  return true;
+}
+
+bool ScanMs(std::string_view text, int& value) {
+  long n = 0;
+  if (text.size() > 6 || !ParseNumber(std::string(text).c_str(), 10, 0, kMaxScanMs, n))
+    return false;
+  if (n != 0 && n < kMinScanMs) return false;
+  value = static_cast<int>(n);
+  return true;
+}
+
+bool LanguageCode(std::string_view text) {
+  if (text.empty() || text.size() > 16) return false;
+  for (char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
+
+bool PathValue(std::string_view text) {
+  return !text.empty() &&
+         text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace options
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
   o = Options{};
@@ -82,7 +145,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       return true;
     };
     long n = 0;
-    if (name == "--help") {
+    if (IsChoiceOption(name)) {
+      if (!take_value() || !ParseChoice(name, value, o, error)) return false;
+    } else if (name == "--help") {
       o.help = true;
     } else if (name == "--version") {
       o.version = true;
@@ -186,6 +251,22 @@ std::string OptionsHelp(const char* program) {
          "  --card none|PORT[:IRQ]\n"
          "                      the emulated sound card: none, or a hex port 210..260\n"
          "                      with IRQ 2, 3, 5 or 7 (default 220:7)\n"
+         "  --spoken-questions yes|no\n"
+         "                      speak each question through the card (default yes;\n"
+         "                      no with --headless)\n"
+         "  --spoken-menu yes|no\n"
+         "                      with the mouse on, speak the activity pointed at\n"
+         "                      (default yes; no with --headless)\n"
+         "  --scan MS           one-switch scanning: the marker moves on every MS\n"
+         "                      milliseconds (250..60000; 0 = off, the default)\n"
+         "  --lang CODE|auto    the language of the program's texts\n"
+         "  --progress FILE|none\n"
+         "                      where the child's progress is kept, or nowhere\n"
+         "  --voices DIR        a folder of recorded voice clips to play instead of\n"
+         "                      the program's own\n"
+         "                      These six are kept in qez.conf beside the settings\n"
+         "                      file (the same names, with _ for -); an option wins\n"
+         "                      for one run.\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
          "\n"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct Options {
   bool has_switch = false;
@@ -26,6 +27,15 @@ struct Options {
   std::string audio_out;
   uint32_t heap_budget = 0;  // 0: the default
 
+  // The lasting choices, for this run only (they win over qez.conf): -1 or
+  // empty when not given.
+  int spoken_questions = -1;  // 0 no, 1 yes
+  int spoken_menu = -1;
+  int scan_ms = -1;      // 0 off
+  std::string language;  // a code, or "auto"
+  std::string progress;  // a file, or "no" for --progress none
+  std::string voices;    // a folder
+
   bool help = false;
   bool version = false;
 };
@@ -33,6 +43,23 @@ struct Options {
 // Parses argv. On a bad argument returns false with a one-line message in error.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 std::string OptionsHelp(const char* program);
+
+// The values the lasting choices take, in qez.conf as on the command line;
+// each returns false, leaving value alone, for text it does not take.
+namespace options {
+inline constexpr int kMinScanMs = 250;
+inline constexpr int kMaxScanMs = 60000;
+// yes or no.
+bool YesNo(std::string_view text, int& value);
+// 0 (off) or kMinScanMs..kMaxScanMs.
+bool ScanMs(std::string_view text, int& value);
+// auto, or 1 to 16 letters, digits, '-' and '_': it may name a file, so it
+// holds no '/' or '.'.
+bool LanguageCode(std::string_view text);
+// A file or folder name: not empty, no line end or zero byte (it is kept in
+// a line of qez.conf).
+bool PathValue(std::string_view text);
+}  // namespace options
 
 // The options in force for this run.
 const Options& CurrentOptions();

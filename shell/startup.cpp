@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
 #include "shell/main_menu.h"
@@ -188,6 +189,7 @@ void ProgramMain() {
   program::SetQuitHandler([] { Shutdown(); });
 
   ReadSettings();
+  ReadChoices();
   if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;
     MouseStart();

@@ -91,11 +91,54 @@ TEST(Options, HeadlessValues) {
   EXPECT_EQ(o.heap_budget, 16u * 1024);
 }
 
+// The lasting choices' options, spelt as their qez.conf keys too.
+TEST(Options, ChoicesTakeTheirValuesOrSayWhatTheyWant) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {{"--spoken-questions", "no", "--spoken-menu=yes", "--scan", "1500"}, nullptr},
+      {{"--scan-ms=0", "--language", "en-GB", "--progress", "none", "--voices", "/v"}, nullptr},
+      {{"--spoken-questions", "1"}, "yes or no"},
+      {{"--spoken-menu", "Yes"}, "yes or no"},
+      {{"--scan", "100"}, "250 to 60000"},
+      {{"--scan", "60001"}, "250 to 60000"},
+      {{"--scan", "-5"}, "250 to 60000"},
+      {{"--lang", "../he"}, "language code"},
+      {{"--lang="}, "needs a value"},
+      {{"--voices", "a\nb"}, "a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Options o;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, o, error), c.error == nullptr) << error;
+    if (c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse(cases[0].args, o, error));
+  EXPECT_EQ(o.spoken_questions, 0);
+  EXPECT_EQ(o.spoken_menu, 1);
+  EXPECT_EQ(o.scan_ms, 1500);
+  EXPECT_EQ(o.language, "");
+  ASSERT_TRUE(Parse(cases[1].args, o, error));
+  EXPECT_EQ(o.spoken_questions, -1);
+  EXPECT_EQ(o.scan_ms, 0);
+  EXPECT_EQ(o.language, "en-GB");
+  EXPECT_EQ(o.progress, "no");
+  EXPECT_EQ(o.voices, "/v");
+}
+
 TEST(Options, HelpNamesEveryOption) {
   std::string help = OptionsHelp("qez");
   for (const char* name :
-       {"--data-dir", "--fullscreen", "--scale", "--card", "--help", "--version", "--headless",
-        "--script", "--seed", "--trace", "--audio-out", "--heap-kb", "/B2x0", "/S"})
+       {"--data-dir",    "--fullscreen", "--scale",  "--card",     "--help",
+        "--version",     "--headless",   "--script", "--seed",     "--trace",
+        "--audio-out",   "--heap-kb",    "/B2x0",    "/S",         "--spoken-questions",
+        "--spoken-menu", "--scan",       "--lang",   "--progress", "--voices"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -1,0 +1,101 @@
+// The lasting choices: where each value comes from, and what a save keeps.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
+#include "platform/options.h"
+#include "shell/choices.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A folder of its own holding set.dat's place and qez.conf with `conf`, and
+// the options of a run with args.
+class ChoicesRun {
+ public:
+  ChoicesRun(const std::string& conf, std::vector<const char*> args) {
+    std::string t = ::testing::TempDir() + "qez-choices-XXXXXX";
+    dir_ = ::mkdtemp(t.data());
+    if (!conf.empty()) std::ofstream(File(), std::ios::binary) << conf;
+    folders::SetSettingsFile(dir_ + "/set.dat");
+    args.insert(args.begin(), "qez");
+    Options o;
+    std::string error;
+    EXPECT_TRUE(ParseOptions(static_cast<int>(args.size()), args.data(), o, error)) << error;
+    SetCurrentOptions(o);
+    ReadChoices();
+  }
+  ~ChoicesRun() {
+    folders::SetSettingsFile("set.dat");
+    SetCurrentOptions(Options{});
+  }
+  std::string File() const { return dir_ + "/qez.conf"; }
+
+ private:
+  std::string dir_;
+};
+
+TEST(Choices, AnOptionBeatsQezConfWhichBeatsTheDefault) {
+  const std::string conf = "scan_ms = 2000\nspoken_menu = no\nlanguage = en\nvoices = /v\n";
+  const struct {
+    std::vector<const char*> args;
+    bool questions, menu;
+    int scan_ms;
+    const char* language;
+  } cases[] = {
+      {{}, true, false, 2000, "en"},
+      {{"--scan", "0", "--spoken-menu", "yes", "--lang", "he"}, true, true, 0, "he"},
+      // Without a window nothing is spoken unless asked for.
+      {{"--headless", "--script", "-"}, false, false, 2000, "en"},
+      {{"--headless", "--script", "-", "--spoken-questions", "yes"}, true, false, 2000, "en"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no options" : c.args.back());
+    ChoicesRun run(conf, c.args);
+    EXPECT_EQ(Choices.SpokenQuestions, c.questions);
+    EXPECT_EQ(Choices.SpokenMenu, c.menu);
+    EXPECT_EQ(Choices.ScanMs, c.scan_ms);
+    EXPECT_EQ(Choices.Language, c.language);
+    EXPECT_EQ(Choices.Voices, "/v");
+  }
+  // A value an option would refuse is no choice: the default stands.
+  ChoicesRun bad("scan_ms = 10\nspoken_questions = maybe\nlanguage = ../x\n", {});
+  EXPECT_EQ(Choices.ScanMs, 0);
+  EXPECT_TRUE(Choices.SpokenQuestions);
+  EXPECT_EQ(Choices.Language, "");
+}
+
+TEST(Choices, ASaveWritesWhatChangedAndKeepsEveryOtherLine) {
+  ChoicesRun run("# mine\nfuture_key = kept\nscan_ms = 2000\n", {"--lang", "en"});
+  Choices.SpokenMenu = false;
+  Choices.ScanMs = 1500;
+  SaveChoices();
+  // The one-run language stays out of the file; an unknown key stays in.
+  EXPECT_EQ(Slurp(run.File()), "# mine\nfuture_key = kept\nscan_ms = 1500\nspoken_menu = no\n");
+  ReadChoices();
+  EXPECT_FALSE(Choices.SpokenMenu);
+  EXPECT_EQ(Choices.ScanMs, 1500);
+  EXPECT_EQ(Choices.Language, "en");
+}
+
+TEST(Choices, AFirstSaveMakesTheFile) {
+  ChoicesRun run("", {});
+  Choices.SpokenQuestions = false;
+  SaveChoices();
+  std::string text = Slurp(run.File());
+  EXPECT_EQ(text.substr(0, 1), "#");
+  EXPECT_NE(text.find("\nspoken_questions = no\n"), std::string::npos) << text;
+}
+
+}  // namespace
