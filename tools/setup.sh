@@ -2,15 +2,27 @@
 # they are missing, then configures and builds into the given directory.
 # Usage: source tools/setup.sh; qez_install_packages; qez_build DIR [cmake args...]
 
+# What building and running the program need (./run): the compiler and build
+# tools, the libraries, and espeak-ng and sox for tools/make_clips.sh.
 QEZ_PACKAGES=(
-  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
+  cmake ninja-build pkg-config g++
   libsdl2-dev libadplug-dev libpng-dev libfribidi-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  desktop-file-utils appstream groff-base xvfb x11-utils xdotool
+  espeak-ng sox
 )
-# Only the browser build and its test (tools/web) install these: Emscripten,
-# Chromium and Node.js for the test, and dpkg-dev for apt-get source.
-QEZ_WEB_PACKAGES=(emscripten chromium dpkg-dev nodejs)
+# What ./test adds: GoogleTest and Benchmark, clang with its sanitizers' run
+# time and clang-format, the desktop's validators and groff for the install
+# check, an X server and its tools for the window check, and debhelper and
+# lintian for the package check.
+QEZ_TEST_PACKAGES=(
+  clang libclang-rt-14-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream groff-base xvfb x11-utils xdotool
+  debhelper lintian
+)
+# The browser build (tools/web, ./run --web): Emscripten, Node.js for it, and
+# dpkg-dev for apt-get source. Its test adds Chromium (QEZ_WEB_TEST_PACKAGES).
+QEZ_WEB_PACKAGES=(emscripten dpkg-dev nodejs)
+QEZ_WEB_TEST_PACKAGES=(chromium)
 
 # qez_install_packages [PACKAGE...]: the given packages, else QEZ_PACKAGES.
 qez_install_packages() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The C++ sources stay as .clang-format lays them out; hand-set tables stand
 # between "// clang-format off" and "// clang-format on".
+# Needs: clang-format
 set -euo pipefail
 src=$1
 cd "$src"

@@ -3,6 +3,7 @@
 # another folder (and through a link) finds its data; what a desktop reads
 # passes the desktop's own validators; and with no data anywhere the program
 # says where it looked, in one line, and ends.
+# Needs: desktop-file-validate appstreamcli groff
 set -euo pipefail
 src=$1
 bin=$2

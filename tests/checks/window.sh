@@ -4,6 +4,7 @@
 # F11 back and forth; the child-proof mode stays in full screen and opens the
 # settings for a key held three seconds; --scale never asks for more than the
 # display holds; a machine without a sound device gets one line saying so.
+# Needs: Xvfb xwininfo xdotool
 set -euo pipefail
 bin=$2
 source "$(dirname "${BASH_SOURCE[0]}")/programs.bash"

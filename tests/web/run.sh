@@ -11,6 +11,8 @@ src=$1
 build=$2
 qez=$3
 
+source "$src/tools/setup.sh"
+qez_install_packages "${QEZ_WEB_TEST_PACKAGES[@]}"
 site=$(bash "$src/tools/web/build.sh" "$build" | tail -n 1)
 
 node_dir=$build/web/node
