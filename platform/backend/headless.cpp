@@ -19,12 +19,26 @@
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
 #include "platform/png.h"
+#include "platform/pointer.h"
 #include "platform/program.h"
 
 namespace headless {
 namespace {
 
-enum class Kind { kWait, kKeys, kHold, kMouse, kPress, kRelease, kClick, kShot, kQuit };
+enum class Kind {
+  kWait,
+  kKeys,
+  kHold,
+  kMouse,
+  kPress,
+  kRelease,
+  kClick,
+  kTap,
+  kTouch,
+  kPad,
+  kShot,
+  kQuit
+};
 
 struct Command {
   Kind kind = Kind::kWait;
@@ -33,6 +47,8 @@ struct Command {
   // kKeys: each entry is a code, or -(scan code) - 1 for an extended key.
   std::vector<int> keys;
   int x = 0, y = 0;
+  int x2 = -1, y2 = -1;  // kTap: a second finger, when x2 >= 0
+  pointer::Pad pad = pointer::Pad::kA;
   mouse_driver::Button button = mouse_driver::kLeft;
   std::string file;
 };
@@ -48,7 +64,17 @@ struct Harness {
   bool holding = false;
   uint8_t held_code = 0;
   uint64_t release_at = 0;
+  // The finger a `touch` keeps down, and the pad button a `pad` keeps down.
+  bool touching = false;
+  int touch_x = 0, touch_y = 0;
+  uint64_t lift_at = 0;
+  bool pad_down = false;
+  pointer::Pad pad = pointer::Pad::kA;
+  uint64_t pad_up_at = 0;
 } harness;
+
+// The fingers of the script: a tap's two and a touch's one.
+constexpr int64_t kFirstFinger = 1, kSecondFinger = 2;
 
 bool ParseKeyName(const std::string& name, std::vector<int>& keys) {
   static const struct {
@@ -96,6 +122,57 @@ bool ParseInt(const std::string& text, long min, long max, long& value) {
     return false;
   }
   return used == text.size() && value >= min && value <= max;
+}
+
+bool ParsePoint(const std::string& x, const std::string& y, int& px, int& py) {
+  long n = 0, m = 0;
+  if (!ParseInt(x, 0, 639, n) || !ParseInt(y, 0, 479, m)) return false;
+  px = static_cast<int>(n);
+  py = static_cast<int>(m);
+  return true;
+}
+
+// tap X Y [X2 Y2] (a second finger with it: two fingers together), touch X Y MS.
+bool ParsePointerCommand(const std::string& word, const std::vector<std::string>& args, Command& c,
+                         std::string& error) {
+  long ms = 0;
+  if (word == "tap") {
+    c.kind = Kind::kTap;
+    if ((args.size() == 2 && ParsePoint(args[0], args[1], c.x, c.y)) ||
+        (args.size() == 4 && ParsePoint(args[0], args[1], c.x, c.y) &&
+         ParsePoint(args[2], args[3], c.x2, c.y2)))
+      return true;
+    return error = "tap wants X Y (and a second finger's X Y) within 0..639 and 0..479", false;
+  }
+  c.kind = Kind::kTouch;
+  if (args.size() == 3 && ParsePoint(args[0], args[1], c.x, c.y) &&
+      ParseInt(args[2], 1, 100000000, ms)) {
+    c.wait_ms = static_cast<uint64_t>(ms);
+    return true;
+  }
+  return error = "touch wants X Y within 0..639 and 0..479 and a number of milliseconds", false;
+}
+
+// pad BUTTON [MS]: pressed and let go, or held MS ms.
+bool ParsePadCommand(const std::vector<std::string>& args, Command& c, std::string& error) {
+  static const struct {
+    const char* name;
+    pointer::Pad pad;
+  } kButtons[] = {{"UP", pointer::Pad::kUp},      {"DOWN", pointer::Pad::kDown},
+                  {"LEFT", pointer::Pad::kLeft},  {"RIGHT", pointer::Pad::kRight},
+                  {"A", pointer::Pad::kA},        {"B", pointer::Pad::kB},
+                  {"START", pointer::Pad::kStart}};
+  long ms = 0;
+  c.kind = Kind::kPad;
+  if (args.size() == 1 || (args.size() == 2 && ParseInt(args[1], 1, 100000000, ms))) {
+    c.wait_ms = static_cast<uint64_t>(ms);
+    for (const auto& b : kButtons)
+      if (args[0] == b.name) return c.pad = b.pad, true;
+  }
+  return error =
+             "pad wants one of UP DOWN LEFT RIGHT A B START and an optional number of "
+             "milliseconds",
+         false;
 }
 
 bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& script,
@@ -165,6 +242,10 @@ bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& sc
       return error = word + " wants left or right", false;
     c.kind = word == "press" ? Kind::kPress : Kind::kRelease;
     c.button = args[0] == "left" ? mouse_driver::kLeft : mouse_driver::kRight;
+  } else if (word == "tap" || word == "touch") {
+    if (!ParsePointerCommand(word, args, c, error)) return false;
+  } else if (word == "pad") {
+    if (!ParsePadCommand(args, c, error)) return false;
   } else if (word == "shot") {
     if (args.size() != 1) return error = "shot wants one file name", false;
     c.kind = Kind::kShot;
@@ -243,6 +324,29 @@ void Carry(const Command& c) {
       mouse_driver::ButtonEvent(c.button, true);
       mouse_driver::ButtonEvent(c.button, false);
       break;
+    case Kind::kTap:
+      pointer::FingerDown(kFirstFinger, c.x, c.y);
+      if (c.x2 >= 0) pointer::FingerDown(kSecondFinger, c.x2, c.y2);
+      pointer::FingerUp(kFirstFinger, c.x, c.y);
+      if (c.x2 >= 0) pointer::FingerUp(kSecondFinger, c.x2, c.y2);
+      break;
+    case Kind::kTouch:
+      pointer::FingerDown(kFirstFinger, c.x, c.y);
+      harness.touching = true;
+      harness.touch_x = c.x;
+      harness.touch_y = c.y;
+      harness.lift_at = harness.now + c.wait_ms;
+      break;
+    case Kind::kPad:
+      pointer::PadButton(c.pad, true);
+      if (c.wait_ms == 0) {
+        pointer::PadButton(c.pad, false);
+        break;
+      }
+      harness.pad_down = true;
+      harness.pad = c.pad;
+      harness.pad_up_at = harness.now + c.wait_ms;
+      break;
     case Kind::kShot:
       if (!png::WriteIndexed(c.file, Framebuffer(), kScreenWidth, kScreenHeight))
         program::ReportRunFailure("script line %d: cannot write %s", c.line, c.file.c_str());
@@ -254,13 +358,48 @@ void Carry(const Command& c) {
   }
 }
 
-void MoveClockTo(uint64_t ms) {
-  if (ms <= harness.now) return;
-  harness.now = ms;
-  audio::RenderUntilMs(ms);
+// The next moment before `ms` at which something held comes up or the pointer
+// has a decision to make.
+uint64_t NextStepBefore(uint64_t ms) {
+  uint64_t step = std::min(ms, std::max(harness.now + 1, pointer::NextWakeMs()));
+  if (harness.holding) step = std::min(step, harness.release_at);
+  if (harness.touching) step = std::min(step, harness.lift_at);
+  if (harness.pad_down) step = std::min(step, harness.pad_up_at);
+  return std::max(step, harness.now + 1);
+}
+
+void LetGoAt(uint64_t ms) {
   if (harness.holding && harness.release_at <= ms) {
     harness.holding = false;
     keyboard::KeyUp(harness.held_code);
+  }
+  if (harness.touching && harness.lift_at <= ms) {
+    harness.touching = false;
+    pointer::FingerUp(kFirstFinger, harness.touch_x, harness.touch_y);
+  }
+  if (harness.pad_down && harness.pad_up_at <= ms) {
+    harness.pad_down = false;
+    pointer::PadButton(harness.pad, false);
+  }
+}
+
+// Moves the clock in steps, so that what is held comes up and the pointer's
+// timers run at their own times. A program that may look at the mouse after
+// this wait is given one batch of pointer events at its end (by the caller);
+// one blocked on a key (blocked) looks at nothing but keys meanwhile, so
+// each step delivers, and the clock stops once a key code is waiting.
+void MoveClockTo(uint64_t ms, bool blocked = false) {
+  while (ms > harness.now) {
+    const uint64_t step = NextStepBefore(ms);
+    harness.now = step;
+    audio::RenderUntilMs(step);
+    LetGoAt(step);
+    if (!blocked) {
+      pointer::Tick();
+      continue;
+    }
+    pointer::Pump();
+    if (keyboard::CodesWaiting() > 0) return;
   }
 }
 
@@ -270,14 +409,18 @@ void RunUntil(uint64_t until) {
   while (harness.next < harness.script.size() && harness.next_at <= until) {
     MoveClockTo(harness.next_at);
     const Command& c = harness.script[harness.next++];
-    if (c.kind == Kind::kWait || c.kind == Kind::kHold) harness.next_at += c.wait_ms;
+    if (c.kind == Kind::kWait || c.kind == Kind::kHold || c.kind == Kind::kTouch ||
+        c.kind == Kind::kPad)
+      harness.next_at += c.wait_ms;
     if (c.kind != Kind::kWait) Carry(c);
   }
   MoveClockTo(until);
+  pointer::Pump();
 }
 
 bool ScriptUsedUp() {
-  return harness.next >= harness.script.size() && harness.next_at <= harness.now;
+  return harness.next >= harness.script.size() && harness.next_at <= harness.now &&
+         !pointer::Pending();
 }
 
 void Sleep(uint32_t ms) {
@@ -290,12 +433,21 @@ void PollIdle() {
 }
 
 void BlockForInput() {
+  // A finger's events still on their way are input that has come.
+  if (pointer::Pending()) {
+    pointer::Pump();
+    return;
+  }
   if (harness.next >= harness.script.size()) {
     // Nothing more will come: let a trailing wait run out, then end.
-    MoveClockTo(harness.next_at);
+    MoveClockTo(harness.next_at, true);
+    if (keyboard::CodesWaiting() > 0 || pointer::Pending()) return;
     program::Quit();
   }
-  RunUntil(std::max(harness.now, harness.next_at));
+  // Up to the next action, or sooner if something held gives a key meanwhile.
+  const uint64_t next_at = std::max(harness.now, harness.next_at);
+  MoveClockTo(next_at, true);
+  if (keyboard::CodesWaiting() == 0) RunUntil(next_at);
 }
 
 uint64_t NowMs() {

@@ -281,6 +281,7 @@ bool TakeEvents() {
     Handle(e);
     any = true;
   }
+  any = sdl_input::AfterEvents() || any;
   AfterInput();
   return any;
 }
@@ -297,6 +298,7 @@ bool WaitForEvents(int timeout_ms) {
   // later: a long wait looks again then.
   if (Sounding() && !held && (timeout_ms < 0 || timeout_ms > kIdleCheckMs))
     timeout_ms = kIdleCheckMs;
+  timeout_ms = sdl_input::WaitLimitMs(timeout_ms);
   bool any = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
   if (held) ReleaseDevice();
   if (any) Handle(e);

@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_pad.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
+#include "platform/pointer.h"
 
 namespace sdl_input {
 namespace {
@@ -20,8 +24,6 @@ struct InputState {
   // The key reported held down to the keyboard model, by its place.
   int held_scancode = 0;
   uint8_t held_code = 0;
-  bool finger_down = false;
-  SDL_FingerID finger = 0;
 } input;
 
 sdl_keys::Modifiers ModifiersOf(uint16_t mod) {
@@ -86,44 +88,24 @@ void TextTyped(const char* text) {
 void PointAt(const Geometry& geometry, double window_x, double window_y) {
   int x = 0, y = 0;
   geometry.to_screen(window_x, window_y, x, y);
-  mouse_driver::PointerMoved(x, y);
-}
-
-void TouchAt(const Geometry& geometry, const SDL_TouchFingerEvent& touch) {
-  int window_w = 0, window_h = 0;
-  geometry.window_size(window_w, window_h);
-  PointAt(geometry, touch.x * window_w, touch.y * window_h);
+  pointer::MouseMoved(x, y);
 }
 
 void MouseButton(const Geometry& geometry, const SDL_MouseButtonEvent& button, bool pressed) {
   if (button.which == SDL_TOUCH_MOUSEID) return;  // the finger events carry it
   PointAt(geometry, button.x, button.y);
-  if (button.button == SDL_BUTTON_LEFT) mouse_driver::ButtonEvent(mouse_driver::kLeft, pressed);
-  if (button.button == SDL_BUTTON_RIGHT) mouse_driver::ButtonEvent(mouse_driver::kRight, pressed);
+  if (button.button == SDL_BUTTON_LEFT) pointer::MouseButton(pointer::Button::kLeft, pressed);
+  if (button.button == SDL_BUTTON_RIGHT) pointer::MouseButton(pointer::Button::kRight, pressed);
 }
 
-// One finger at a time is the left button; other fingers are ignored.
+// Fingers go to the gesture rules, which make them buttons.
 void Finger(const Geometry& geometry, const SDL_TouchFingerEvent& touch) {
-  switch (touch.type) {
-    case SDL_FINGERDOWN:
-      if (input.finger_down) return;
-      input.finger_down = true;
-      input.finger = touch.fingerId;
-      TouchAt(geometry, touch);
-      mouse_driver::ButtonEvent(mouse_driver::kLeft, true);
-      break;
-    case SDL_FINGERMOTION:
-      if (input.finger_down && touch.fingerId == input.finger) TouchAt(geometry, touch);
-      break;
-    case SDL_FINGERUP:
-      if (!input.finger_down || touch.fingerId != input.finger) return;
-      input.finger_down = false;
-      TouchAt(geometry, touch);
-      mouse_driver::ButtonEvent(mouse_driver::kLeft, false);
-      break;
-    default:
-      break;
-  }
+  int window_w = 0, window_h = 0, x = 0, y = 0;
+  geometry.window_size(window_w, window_h);
+  geometry.to_screen(touch.x * window_w, touch.y * window_h, x, y);
+  if (touch.type == SDL_FINGERDOWN) pointer::FingerDown(touch.fingerId, x, y);
+  if (touch.type == SDL_FINGERMOTION) pointer::FingerMotion(touch.fingerId, x, y);
+  if (touch.type == SDL_FINGERUP) pointer::FingerUp(touch.fingerId, x, y);
 }
 
 }  // namespace
@@ -156,10 +138,22 @@ Taken Take(const SDL_Event& e, const Geometry& geometry) {
       Finger(geometry, e.tfinger);
       break;
     default:
-      taken.input = false;
+      taken.input = sdl_pad::Take(e);
       break;
   }
   return taken;
+}
+
+bool AfterEvents() {
+  sdl_pad::Start();
+  return pointer::Pump();
+}
+
+int WaitLimitMs(int timeout_ms) {
+  const uint64_t wake = pointer::NextWakeMs(), now = backend::Current().now_ms();
+  if (wake == UINT64_MAX) return timeout_ms;
+  const int until_wake = static_cast<int>(std::min<uint64_t>(wake > now ? wake - now : 0, 1000));
+  return timeout_ms < 0 ? until_wake : std::min(timeout_ms, until_wake);
 }
 
 }  // namespace sdl_input

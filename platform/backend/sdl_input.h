@@ -26,8 +26,14 @@ struct Taken {
 };
 
 // Takes one event: keys into the type-ahead buffer (and the key held down into
-// the keyboard model), text typed, the pointer and its two buttons, and one
-// finger at a time as the left button.
+// the keyboard model), text typed, the pointer and its two buttons, fingers
+// and game controllers into the pointer module.
 Taken Take(const SDL_Event& e, const Geometry& geometry);
+// After each batch of events: the pointer module's delivery (pointer::Pump),
+// and the controllers opened on first use. True when that was input.
+bool AfterEvents();
+// A wait for events of timeout_ms (-1: for ever) cut short to when the pointer
+// module has a held touch or press to decide.
+int WaitLimitMs(int timeout_ms);
 
 }  // namespace sdl_input

@@ -164,6 +164,7 @@ bool TakeEvents() {
     sdl_input::Take(e, kCanvasGeometry);
     any = true;
   }
+  any = sdl_input::AfterEvents() || any;
   bool wanted = mouse_driver::CursorShown();
   if (wanted != win.cursor_visible) {
     win.cursor_visible = wanted;
@@ -295,7 +296,7 @@ void BlockForInput() {
     int timeout = sound.running ? kIdleWakeMs : kSilentWakeMs;
     if (next_present != Clock::time_point::max())
       timeout = std::min(timeout, std::max(1, WholeMsUp(next_present - now)));
-    WaitForPageEvent(timeout);
+    WaitForPageEvent(std::max(1, sdl_input::WaitLimitMs(timeout)));
   }
 }
 

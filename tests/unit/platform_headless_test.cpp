@@ -138,6 +138,13 @@ TEST(Headless, ScriptErrorsNameTheirLine) {
       {"frobnicate\n", 1},
       {"key #256\n", 1},
       {"text\n", 1},
+      {"tap 1\n", 1},
+      {"tap 1 2 3\n", 1},
+      {"tap 640 0\n", 1},
+      {"touch 1 2\n", 1},
+      {"touch 1 2 0\n", 1},
+      {"wait 1\npad X\n", 2},
+      {"pad A -5\n", 1},
   };
   for (const Case& c : cases) {
     int line = 0;
@@ -150,7 +157,8 @@ TEST(Headless, ScriptErrorsNameTheirLine) {
   std::string error;
   EXPECT_TRUE(headless::CheckScript(
       "# comment\n  \nwait 5 # trailing\nkey 1 #7 # x y\nclick 10 20 right\npress left\n"
-      "release left\nmouse 0 479\nshot a.png\nquit\n",
+      "release left\nmouse 0 479\nshot a.png\ntap 1 2\ntap 1 2 30 40\ntouch 5 6 700\n"
+      "pad UP\npad B 3000\npad START\nquit\n",
       line, error))
       << error;
 }
