@@ -119,9 +119,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!o.has_switch) {
         o.has_switch = true;
         o.music_switch = arg;
+      } else {
+        // The program only ever looks at the first.
+        o.ignored.push_back(arg);
       }
-      // Further plain arguments are ignored, as the program only ever looks at
-      // the first.
       continue;
     }
     std::string name = arg, value;
@@ -144,24 +145,35 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       }
       return true;
     };
+    // "--kiosk=no" must not be read as the bare flag.
+    auto no_value = [&]() -> bool {
+      if (has_value) error = name + " takes no value";
+      return !has_value;
+    };
     long n = 0;
     if (IsChoiceOption(name)) {
       if (!take_value() || !ParseChoice(name, value, o, error)) return false;
     } else if (name == "--help") {
+      if (!no_value()) return false;
       o.help = true;
     } else if (name == "--version") {
+      if (!no_value()) return false;
       o.version = true;
     } else if (name == "--fullscreen") {
+      if (!no_value()) return false;
       o.fullscreen = true;
     } else if (name == "--kiosk") {
+      if (!no_value()) return false;
       o.kiosk = true;
       o.fullscreen = true;
     } else if (name == "--desktop") {
+      if (!no_value()) return false;
       o.desktop = true;
     } else if (name == "--settings") {
       if (!take_value()) return false;
       o.settings_file = value;
     } else if (name == "--headless") {
+      if (!no_value()) return false;
       o.headless = true;
     } else if (name == "--data-dir") {
       if (!take_value()) return false;
@@ -210,6 +222,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       error = "unknown option " + name + " (see --help)";
       return false;
     }
+  }
+  if ((o.help || o.version) && o.has_switch) {
+    o.ignored.insert(o.ignored.begin(), o.music_switch);
+    o.has_switch = false;
+    o.music_switch.clear();
   }
   if (!o.script.empty() && !o.headless) {
     error = "--script needs --headless";

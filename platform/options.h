@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Options {
   bool has_switch = false;
   std::string music_switch;  // the first non-option argument, as typed
+  // Plain arguments the program does not read: those after the switch, and
+  // every one with --help or --version.
+  std::vector<std::string> ignored;
 
   std::string data_dir;
   bool fullscreen = false;

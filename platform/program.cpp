@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,32 @@ struct ProgramState {
   int exit_code = 0;
 } state;
 
+// The bytes of the UTF-8 character text begins with; 0 when it does not
+// begin with one.
+size_t Utf8Length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  const size_t length = c < 0x80   ? 1
+                        : c < 0xC2 ? 0
+                        : c < 0xE0 ? 2
+                        : c < 0xF0 ? 3
+                        : c < 0xF5 ? 4
+                                   : 0;
+  if (length == 0 || length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+void ComplainV(const char* format, std::va_list args) {
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  std::fprintf(stderr, "qez: %s\n", program::Printable(text).c_str());
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -44,14 +71,25 @@ bool FindData(const Options& o) {
   if (!folders::ChooseDataDir(o, dir, tried)) {
     std::string list;
     for (const std::string& t : tried) list += (list.empty() ? "" : ", ") + t;
-    std::fprintf(stderr,
-                 "qez: no folder holds the pictures (pict47.grc); tried %s "
-                 "(--data-dir DIR or QEZ_DATA names another)\n",
-                 list.c_str());
+    program::Complain(
+        "no folder holds the pictures (pict47.grc); tried %s "
+        "(--data-dir DIR or QEZ_DATA names another)",
+        list.c_str());
     return false;
   }
   files::SetDataDir(dir);
   return true;
+}
+// A folder named by --data-dir or $QEZ_DATA is taken as given, so it must be
+// one: a name mistyped would run with nothing but error screens.
+bool DataFolderNamedIsOne(const Options& o) {
+  const char* env = std::getenv("QEZ_DATA");
+  const bool by_option = !o.data_dir.empty();
+  if (!by_option && !(env && *env)) return true;
+  const std::string dir = by_option ? o.data_dir : env;
+  if (IsDirectory(dir)) return true;
+  program::Complain("%s %s is not a folder", by_option ? "--data-dir" : "QEZ_DATA", dir.c_str());
+  return false;
 }
 }  // namespace
 
@@ -83,13 +121,39 @@ void Quit() {
   ExitProgram(0);
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8Length(text.substr(i));
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length == 0 || c1 || c < 0x20 || c == 0x7F) {
+      for (size_t k = 0; k < std::max<size_t>(length, 1); ++k) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i + k]));
+        shown += hex;
+      }
+      i += std::max<size_t>(length, 1);
+    } else {
+      shown.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return shown;
+}
+
+void Complain(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ComplainV(format, args);
+  va_end(args);
+}
+
 void ReportRunFailure(const char* format, ...) {
   state.run_failed = true;
   std::va_list args;
   va_start(args, format);
-  std::fputs("qez: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  ComplainV(format, args);
   va_end(args);
 }
 
@@ -102,13 +166,11 @@ void ExitProgram(int code) {
     backend::Current().shutdown();
     const Options& o = CurrentOptions();
     if (!audio::CloseWavOutput()) {
-      std::fprintf(stderr, "qez: the audio file %s could not be written whole\n",
-                   o.audio_out.c_str());
+      Complain("the audio file %s could not be written whole", o.audio_out.c_str());
       if (code == 0) code = kExitRunFailed;
     }
     if (!trace::Close()) {
-      std::fprintf(stderr, "qez: the trace file %s could not be written whole\n",
-                   o.trace_path.c_str());
+      Complain("the trace file %s could not be written whole", o.trace_path.c_str());
       if (code == 0) code = kExitRunFailed;
     }
     state.exit_code = code;
@@ -121,8 +183,16 @@ int Run(int argc, char** argv, void (*program_main)()) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "qez: %s\n", error.c_str());
+    Complain("%s", error.c_str());
     return kExitUsage;
+  }
+  // Switches are read leniently, so the run goes on; but not in silence.
+  const char* alone = options.help ? "--help" : options.version ? "--version" : nullptr;
+  for (const std::string& arg : options.ignored) {
+    if (alone)
+      Complain("'%s' ignored with %s", arg.c_str(), alone);
+    else
+      Complain("'%s' ignored: only the first plain argument (the switch) is read", arg.c_str());
   }
   if (options.help) {
     std::fputs(OptionsHelp("qez").c_str(), stdout);
@@ -132,10 +202,7 @@ int Run(int argc, char** argv, void (*program_main)()) {
     std::printf("qez %s\n", QEZ_VERSION);
     return 0;
   }
-  if (!options.data_dir.empty() && !IsDirectory(options.data_dir)) {
-    std::fprintf(stderr, "qez: --data-dir %s is not a folder\n", options.data_dir.c_str());
-    return kExitUsage;
-  }
+  if (!DataFolderNamedIsOne(options)) return kExitUsage;
   SetCurrentOptions(options);
   if (!FindData(options)) return 1;
   folders::SetSettingsFile(folders::ChooseSettingsFile(options));
@@ -151,11 +218,11 @@ int Run(int argc, char** argv, void (*program_main)()) {
   }
 
   if (!options.trace_path.empty() && !trace::Open(options.trace_path)) {
-    std::fprintf(stderr, "qez: cannot write the trace file %s\n", options.trace_path.c_str());
+    Complain("cannot write the trace file %s", options.trace_path.c_str());
     return 1;
   }
   if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str())) {
-    std::fprintf(stderr, "qez: cannot write the audio file %s\n", options.audio_out.c_str());
+    Complain("cannot write the audio file %s", options.audio_out.c_str());
     trace::Close();
     return 1;
   }

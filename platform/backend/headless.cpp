@@ -470,8 +470,8 @@ bool Start(const Options& options) {
     int16_t result = 0;
     fd = files::OpenRegular(options.script, O_RDONLY, result);
     if (fd < 0) {
-      std::fprintf(stderr, "qez: cannot read the script %s%s\n", options.script.c_str(),
-                   result == files::kAccessDenied ? " (not a readable file)" : "");
+      program::Complain("cannot read the script %s%s", options.script.c_str(),
+                        result == files::kAccessDenied ? " (not a readable file)" : "");
       return false;
     }
   }
@@ -480,12 +480,12 @@ bool Start(const Options& options) {
   const bool read = ReadScript(fd, text, line_number, error);
   if (fd != 0) ::close(fd);
   if (!read) {
-    std::fprintf(stderr, "qez: script line %d: %s\n", line_number, error.c_str());
+    program::Complain("script line %d: %s", line_number, error.c_str());
     return false;
   }
   std::istringstream in(text);
   if (!ParseAll(in, harness.script, line_number, error)) {
-    std::fprintf(stderr, "qez: script line %d: %s\n", line_number, error.c_str());
+    program::Complain("script line %d: %s", line_number, error.c_str());
     return false;
   }
   audio::SetClock(audio::Clock::kVirtual, 0);

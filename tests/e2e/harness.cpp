@@ -96,9 +96,9 @@ Run RunQez(const std::string& script, const Options& options) {
   if (options.write_set_dat || !options.set_dat.empty())
     WriteFile(run.dir + "/set.dat", options.set_dat);
 
-  std::vector<std::string> args = {
-      "--headless",           "--script",   run.dir + "/script.txt", "--trace",
-      run.dir + "/trace.txt", "--data-dir", QEZ_RUNTIME_DATA_DIR};
+  std::vector<std::string> args = {"--headless", "--script", run.dir + "/script.txt", "--trace",
+                                   run.dir + "/trace.txt"};
+  if (options.name_data_dir) args.insert(args.end(), {"--data-dir", QEZ_RUNTIME_DATA_DIR});
   args.insert(args.end(), options.args.begin(), options.args.end());
   const std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
   pid_t pid = SpawnQez(args, run.dir, out_path, err_path);

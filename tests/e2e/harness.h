@@ -47,7 +47,8 @@ struct Options {
   std::vector<std::string> args;  // extra command-line arguments
   std::string set_dat;            // contents of set.dat to put in place; empty: leave none
   bool write_set_dat = false;
-  std::string dir;  // run in this directory (default: a fresh temporary one)
+  std::string dir;            // run in this directory (default: a fresh temporary one)
+  bool name_data_dir = true;  // false: no --data-dir, the program finds its data
 };
 
 // Runs qez --headless with the script text; the trace is always asked for.

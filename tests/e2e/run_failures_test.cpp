@@ -2,7 +2,9 @@
 // anything runs, what fails on the way ends with code 3, each with a message;
 // special files among the data do not hang the program.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,6 +60,73 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
   e2e::Run ok = e2e::RunQez(kToMenu + "shot s.png\n");
   EXPECT_EQ(ok.exit_code, 0);
   EXPECT_EQ(ok.err, "");
+}
+
+TEST(RunFailures, ADataFolderFromTheEnvironmentIsCheckedAsTheOptionIs) {
+  const std::string dir = e2e::MakeTempDir();
+  e2e::WriteFile(dir + "/plain", "x");
+  for (const std::string& bad : {dir + "/none", dir + "/plain"}) {
+    SCOPED_TRACE(bad);
+    ::setenv("QEZ_DATA", bad.c_str(), 1);
+    e2e::Options o;
+    o.name_data_dir = false;
+    e2e::Run run = e2e::RunQez(kToMenu, o);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "qez: QEZ_DATA " + bad + " is not a folder\n");
+    EXPECT_EQ(run.First("start"), nullptr);
+    // --data-dir is read first: the variable is then not looked at.
+    EXPECT_EQ(e2e::RunQez(kToMenu).exit_code, 0);
+  }
+  ::unsetenv("QEZ_DATA");
+}
+
+TEST(RunFailures, ArgumentsThatAreNotReadAreNamedAndTheRunGoesOn) {
+  e2e::Options o;
+  o.args = {"/S", "extra"};
+  e2e::Run run = e2e::RunQez(kToMenu, o);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "qez: 'extra' ignored: only the first plain argument (the switch) is read\n");
+  EXPECT_NE(run.First("start"), nullptr);
+
+  const std::string dir = e2e::MakeTempDir();
+  const pid_t pid = e2e::SpawnQez({"--version", "extra"}, dir, dir + "/out", dir + "/err");
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(e2e::ReadFile(dir + "/out").rfind("qez ", 0), 0u);
+  EXPECT_EQ(e2e::ReadFile(dir + "/err"), "qez: 'extra' ignored with --version\n");
+}
+
+TEST(RunFailures, MessagesShowTheControlBytesOfWhatTheyQuoteEscaped) {
+  // Written raw, an escape sequence in a script or an argument would drive the
+  // terminal the message is read on.
+  const std::string dir = e2e::MakeTempDir();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string script;
+    const char* shown;
+  } cases[] = {
+      {"a script command", {}, "frob\x1b[2J\x07\n", "'frob\\x1b[2J\\x07'"},
+      {"an option's value", {"--scale", "\x1b]0;x\x9b"}, "", "'\\x1b]0;x\\x9b'"},
+      {"an unknown option", {"--\x1b[31m"}, "", "--\\x1b[31m"},
+      {"the script's name", {"--script", dir + "/\r\x7f"}, "", "/\\x0d\\x7f"},
+      {"a shot's name", {}, kToMenu + "shot " + dir + "/none/\x1b.png\n", "/none/\\x1b.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Options o;
+    o.args = c.args;
+    const e2e::Run run = e2e::RunQez(c.script, o);
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find_first_of("\x1b\x07\r\x7f\x9b"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  // Letters of other scripts stay as they are.
+  e2e::Options o;
+  o.args = {"--scale", "\xd7\xa9"};
+  EXPECT_NE(e2e::RunQez("", o).err.find("'\xd7\xa9'"), std::string::npos);
 }
 
 TEST(RunFailures, ASpecialFileAmongTheDataIsAPictureThatCannotBeRead) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,36 @@ TEST(Options, BadOrIncompleteOptionsAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(Parse(args, o, error)) << args[0];
     EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(Options, AFlagGivenAValueIsRefused) {
+  // "--kiosk=no" read as the bare flag turned the child-proof mode on.
+  for (const char* arg : {"--kiosk=no", "--headless=1", "--fullscreen=", "--desktop=yes",
+                          "--help=all", "--version=2"}) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse({arg}, o, error)) << arg;
+    const std::string name(arg, std::strchr(arg, '='));
+    EXPECT_EQ(error, name + " takes no value") << arg;
+  }
+}
+
+TEST(Options, PlainArgumentsThatAreNotReadAreKeptToBeNamed) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> ignored;
+  } cases[] = {
+      {{"/S"}, {}},
+      {{"/S", "extra", "--fullscreen", "more"}, {"extra", "more"}},
+      {{"--version", "extra"}, {"extra"}},
+      {{"x", "--help"}, {"x"}},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << error;
+    EXPECT_EQ(o.ignored, c.ignored) << c.args[0];
   }
 }
 
