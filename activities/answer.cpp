@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/pacing.h"
+#include "platform/progress.h"
 #include "platform/timing.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
@@ -338,6 +339,8 @@ void RewardAnimation() {
 void AskAnswer() {
   Question.ChosenAnswer = 1;
   WaitMs(500);
+  // The child's time runs from the prompt that invites the choice.
+  const uint64_t asked_ms = timing::NowMs();
   if (MouseInUse()) {
     MouseState.events = 0;
     WritePrompt(texts::AnswerMouseChoose, texts::AnswerMouseButton);
@@ -346,6 +349,9 @@ void AskAnswer() {
     WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
     ChooseWithKeys();
   }
+  progress::Record(Shell.MenuKey, progress::Kind::kAnswer,
+                   Question.ChosenAnswer == Question.RightAnswer,
+                   static_cast<uint32_t>(timing::NowMs() - asked_ms));
   JudgeAnswer();
   DrawAnswerMarker(Question.RightAnswer, LightRed);
   if (MouseInUse())

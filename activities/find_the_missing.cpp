@@ -12,6 +12,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/pacing.h"
+#include "platform/progress.h"
 #include "platform/timing.h"
 #include "shell/question_state.h"
 #include "shell/screen.h"
@@ -71,6 +72,8 @@ struct MissingGame {
   int GridCursor = 1;
   Point RingAt{};
   std::vector<uint8_t> CursorSave;  // the 13 x 13 pixels under the ring
+  uint64_t ShownMs = 0;             // when both grids stood on the screen
+  uint64_t LastFindMs = 0;          // the last find, or ShownMs
 };
 MissingGame Game;
 
@@ -128,6 +131,7 @@ void SetUpGame() {
     const Point at = GridCorner(i);
     DrawGridPicture(Game.LowerPicture[i], at.x, at.y + kLowerGridDy);
   }
+  Game.ShownMs = Game.LastFindMs = timing::NowMs();
 }
 
 void SaveUnderRing() {
@@ -175,6 +179,10 @@ void ShowCounter() {
 
 void PressOnPlace() {
   if (Game.LowerPicture[Game.GridCursor] == kHiddenTarget) {
+    const uint64_t now_ms = timing::NowMs();
+    progress::Record(Shell.MenuKey, progress::Kind::kFind, true,
+                     static_cast<uint32_t>(now_ms - Game.LastFindMs));
+    Game.LastFindMs = now_ms;
     RewardAnimation();
     --Game.TargetsLeft;
   }
@@ -205,6 +213,8 @@ void SearchForTargets() {
       Game.GridCursor = MoveCursor(Game.GridCursor, key);
     EraseRing();
   }
+  progress::Record(Shell.MenuKey, progress::Kind::kGame, true,
+                   static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
   ShowCompletion();
 }
 

@@ -48,6 +48,16 @@ bool MakeFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// $HOME, else the home the user database gives; nullptr when neither.
+const char* HomeDir() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  return home;
+}
+
 }  // namespace
 
 std::vector<std::string> DataDirCandidates(const std::string& executable_dir) {
@@ -79,15 +89,42 @@ std::string ConfigDir(const char* xdg_config_home, const char* home) {
   return "";
 }
 
+std::string DataHomeDir(const char* xdg_data_home, const char* home) {
+  if (xdg_data_home && xdg_data_home[0] == '/') return Normal(std::string(xdg_data_home) + "/qez");
+  if (home && home[0] == '/') return Normal(std::string(home) + "/.local/share/qez");
+  return "";
+}
+
+std::string UserDataDir() {
+  return DataHomeDir(std::getenv("XDG_DATA_HOME"), HomeDir());
+}
+
+std::string ProgressFileFor(const ProgressPlace& place) {
+  if (place.option == "none" || place.option == "no") return "";
+  if (!place.option.empty()) return place.option;
+  if (place.headless || place.choice == "no") return "";
+  if (!place.choice.empty() && place.choice != "yes") return place.choice;
+  if (place.desktop) {
+    const std::string dir = UserDataDir();
+    return dir.empty() ? "" : dir + "/progress.sqlite";
+  }
+  const size_t slash = place.settings_file.rfind('/');
+  return slash == std::string::npos ? "progress.sqlite"
+                                    : place.settings_file.substr(0, slash + 1) + "progress.sqlite";
+}
+
+std::string VoicesDirFor(bool headless, const std::string& option, const std::string& choice) {
+  if (!option.empty()) return option;
+  if (headless) return "";
+  if (!choice.empty()) return choice;
+  const std::string dir = UserDataDir();
+  return dir.empty() ? "" : dir + "/voices";
+}
+
 std::string ChooseSettingsFile(const Options& o) {
   if (!o.settings_file.empty()) return o.settings_file;
   if (!o.desktop) return "set.dat";
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    const passwd* user = ::getpwuid(::getuid());
-    home = user ? user->pw_dir : nullptr;
-  }
-  std::string dir = ConfigDir(std::getenv("XDG_CONFIG_HOME"), home);
+  std::string dir = ConfigDir(std::getenv("XDG_CONFIG_HOME"), HomeDir());
   // Without a home to keep them in, the settings stay where the program runs;
   // a folder that cannot be made fails as any settings file does, unreported.
   if (dir.empty()) return "set.dat";

@@ -24,6 +24,28 @@ bool ChooseDataDir(const Options& options, std::string& dir, std::vector<std::st
 // is an absolute path, else HOME/.config/qez; empty when neither is known.
 std::string ConfigDir(const char* xdg_config_home, const char* home);
 
+// The folder for what a desktop user's play leaves behind (the record of
+// answers, the parent's own clips): $XDG_DATA_HOME/qez when it is an absolute
+// path, else HOME/.local/share/qez; empty when neither is known.
+std::string DataHomeDir(const char* xdg_data_home, const char* home);
+
+// Where this run records the child's answers; empty for no record.
+struct ProgressPlace {
+  bool headless = false;
+  bool desktop = false;
+  std::string option;         // --progress: "" (not given), "none" or "no", or FILE
+  std::string choice;         // the lasting choice: "", "yes", "no" or FILE
+  std::string settings_file;  // the run's set.dat
+};
+// --progress none: none; --progress FILE: FILE. Else a headless run records
+// nothing; the choice "no" nothing, a FILE there; else with --desktop
+// progress.sqlite in DataHomeDir, else beside the settings file.
+std::string ProgressFileFor(const ProgressPlace& place);
+
+// The folder of the parent's own clips: --voices DIR; else none headless;
+// else the lasting choice; else voices/ in DataHomeDir.
+std::string VoicesDirFor(bool headless, const std::string& option, const std::string& choice);
+
 // --settings FILE; else, with --desktop, set.dat in ConfigDir (made when
 // missing); else set.dat in the current folder.
 std::string ChooseSettingsFile(const Options& options);

@@ -78,6 +78,14 @@ bool IsChoiceOption(const std::string& name) {
     if (name == choice) return true;
   return false;
 }
+
+bool IsReportName(const std::string& arg) {
+  auto ends_with = [&](const char* tail) {
+    const size_t n = std::strlen(tail);
+    return arg.size() > n && arg.compare(arg.size() - n, n, tail) == 0;
+  };
+  return arg == "-" || ends_with(".html") || ends_with(".htm");
+}
 }  // namespace
 
 namespace options {
@@ -172,6 +180,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     } else if (name == "--settings") {
       if (!take_value()) return false;
       o.settings_file = value;
+    } else if (name == "--report") {
+      // FILE only when it looks like a page: an argument after --report may be
+      // the music switch, which the report does not use but must not swallow.
+      o.report = true;
+      if (has_value)
+        o.report_file = value;
+      else if (i + 1 < argc && IsReportName(argv[i + 1]))
+        o.report_file = argv[++i];
+      if (has_value && value.empty()) {
+        error = "--report= needs a file name";
+        return false;
+      }
     } else if (name == "--headless") {
       if (!no_value()) return false;
       o.headless = true;
@@ -232,6 +252,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     error = "--script needs --headless";
     return false;
   }
+  if (o.report && o.report_file.empty()) o.report_file = "qez-report.html";
   if (o.headless && o.script.empty()) {
     error = "--headless needs --script FILE (or - for standard input)";
     return false;
@@ -284,6 +305,10 @@ std::string OptionsHelp(const char* program) {
          "                      These six are kept in qez.conf beside the settings\n"
          "                      file (the same names, with _ for -); an option wins\n"
          "                      for one run.\n"
+         "  --report [FILE.html] write the report for parents (what was played, right\n"
+         "                      and wrong by day) to FILE.html (default qez-report.html,\n"
+         "                      - for standard output) and end; it reads the record\n"
+         "                      --progress names, else the desktop's\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
          "\n"

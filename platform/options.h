@@ -40,6 +40,9 @@ struct Options {
   std::string progress;  // a file, or "no" for --progress none
   std::string voices;    // a folder
 
+  bool report = false;      // --report: write the report for parents and end
+  std::string report_file;  // the page to write ("-": standard output)
+
   bool help = false;
   bool version = false;
 };

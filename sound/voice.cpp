@@ -2,7 +2,11 @@
 // kit's voice driver while the keyboard can stop, pause or shorten it.
 #include "sound/voice.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <set>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -10,6 +14,7 @@
 #include "platform/timing.h"
 #include "platform/trace.h"
 #include "sound/kit.h"
+#include "sound/voc_reader.h"
 
 VoiceState Voice;
 
@@ -24,7 +29,91 @@ void ConsoleLine(const char* text) {
   ConsoleEndLine();
 }
 
+std::string user_clip_folder;
+
+// Larger than ten minutes of speech at the clips' rate: not a clip.
+constexpr int32_t kMaxUserClipBytes = 16 << 20;
+
+struct MemoryClip {
+  const std::vector<uint8_t>* bytes;
+  uint32_t pos;
+};
+
+bool ReadMemory(void* context, uint8_t* buffer, uint32_t count, uint32_t& got, uint16_t&) {
+  auto* m = static_cast<MemoryClip*>(context);
+  const size_t left = m->pos < m->bytes->size() ? m->bytes->size() - m->pos : 0;
+  got = static_cast<uint32_t>(std::min<size_t>(count, left));
+  std::copy_n(m->bytes->data() + m->pos, got, buffer);
+  m->pos += got;
+  return true;
+}
+
+bool SeekMemory(void* context, uint32_t offset, uint16_t&) {
+  static_cast<MemoryClip*>(context)->pos = offset;
+  return true;
+}
+
+// Why a parent's clip cannot be played, or nullptr when the driver reads it
+// to its end with sound in it. The whole file is walked as the driver will,
+// so that a clip broken half-way is not cut off in the middle of a praise.
+const char* UserClipFault(const std::string& path) {
+  ByteFile file;
+  if (OpenBytes(file, path) != 0) return "it cannot be opened";
+  int32_t size = 0;
+  std::vector<uint8_t> bytes;
+  uint32_t got = 0;
+  bool read = FileSize(file, size) == 0 && size <= kMaxUserClipBytes;
+  if (read) {
+    bytes.resize(static_cast<size_t>(size));
+    read = BlockRead(file, bytes.data(), static_cast<uint32_t>(size), got) == 0 &&
+           got == static_cast<uint32_t>(size);
+  }
+  CloseBytes(file);
+  if (!read) return size > kMaxUserClipBytes ? "it is too large" : "it cannot be read";
+  MemoryClip memory{&bytes, 0};
+  VocReader reader;
+  uint16_t dos_error = 0;
+  if (VocStart(reader, {&memory, ReadMemory, SeekMemory}, dos_error) != 0)
+    return "it is not a Creative Voice File (qez-clip makes one)";
+  std::vector<uint8_t> buffer(4096);
+  bool sound = false;
+  for (;;) {
+    const VocPiece piece = VocNext(reader, buffer.data(), static_cast<uint32_t>(buffer.size()));
+    if (piece.kind == VocPieceKind::kError) return "its sound is damaged";
+    if (piece.kind == VocPieceKind::kEnd) break;
+    // An endless repeat would hold the child for ever: its first pass will do.
+    if (piece.in_loop && piece.pass > 1) VocBreakLoop(reader, 1);
+    sound = sound || (piece.kind == VocPieceKind::kSamples && piece.length > 0);
+  }
+  return sound ? nullptr : "it holds no sound";
+}
+
+// The parent's clip of this name when there is one that plays, else the
+// program's own; a broken one is said once a run on stderr.
+std::string ClipPath(const std::string& name) {
+  if (!user_clip_folder.empty() && name.find('/') == std::string::npos) {
+    const std::string user = user_clip_folder + "/" + name;
+    ByteFile probe;
+    const int16_t opened = OpenBytes(probe, user);
+    if (opened == 0) CloseBytes(probe);
+    if (opened != files::kFileNotFound && opened != files::kPathNotFound) {
+      const char* fault = UserClipFault(user);
+      if (!fault) return user;
+      static std::set<std::string> reported;
+      if (reported.insert(name).second)
+        std::fprintf(stderr, "qez: the clip %s is not played (%s); qez's own %s plays instead\n",
+                     user.c_str(), fault, name.c_str());
+    }
+  }
+  return files::DataPath(name);
+}
+
 }  // namespace
+
+void SetUserClipFolder(const std::string& dir) {
+  user_clip_folder = dir;
+  while (user_clip_folder.size() > 1 && user_clip_folder.back() == '/') user_clip_folder.pop_back();
+}
 
 void DetectSoundCard() {
   Voice.CardBasePort = 0x210;
@@ -55,7 +144,7 @@ ClipFile OpenClipFile(const std::string& name) {
   ClipFile file;
   uint16_t error = 0;
   // A name is at most 255 characters, and the open service stops at a zero.
-  std::string path = files::DataPath(name.substr(0, 255));
+  std::string path = ClipPath(name.substr(0, 255));
   if (!DosOpen(path, 0, file.handle, error)) {
     file.handle = 0;
     file.failed = true;

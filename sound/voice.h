@@ -17,6 +17,11 @@ struct VoiceState {
 };
 extern VoiceState Voice;
 
+// The folder of a parent's own clips: a clip of the same name there plays in
+// place of the program's (unless it is broken, which stderr says once a run).
+// Empty: the program's clips only.
+void SetUserClipFolder(const std::string& dir);
+
 void DetectSoundCard();
 void PlayPraiseClip();
 void PlayRetryClip();

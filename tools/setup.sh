@@ -7,6 +7,7 @@
 QEZ_PACKAGES=(
   cmake ninja-build pkg-config g++
   libsdl2-dev libadplug-dev libpng-dev libfribidi-dev
+  libsqlite3-dev libsndfile1-dev libsamplerate0-dev
   espeak-ng sox
 )
 # What ./test adds: GoogleTest and Benchmark, clang with its sanitizers' run

@@ -80,10 +80,17 @@ done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '
   2>/dev/null | sort -u | xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
   sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 
-bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/)' \
+bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/|sqlite3)' \
   shell activities pictures sound data tools tests fuzz bench 2>/dev/null || true)
 if [ -n "$bad" ]; then
-  fail "SDL or AdPlug included outside platform/:"
+  fail "SDL, AdPlug or SQLite included outside platform/:"
+  echo "$bad"
+fi
+# The sound-file libraries belong to the clip tool (and its fuzz target) alone.
+bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](sndfile|samplerate)' \
+  shell activities pictures sound data platform tests bench 2>/dev/null || true)
+if [ -n "$bad" ]; then
+  fail "libsndfile or libsamplerate included outside tools/ and fuzz/:"
   echo "$bad"
 fi
 exit $status

@@ -1,0 +1,274 @@
+#include "shell/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+using progress::Entry;
+using progress::Kind;
+
+std::string Number(int64_t n) {
+  return std::to_string(n);
+}
+
+// Tenths of a second, as "2.4".
+std::string Seconds(int64_t ms) {
+  const int64_t tenths = (ms + 50) / 100;
+  return Number(tenths / 10) + "." + Number(tenths % 10);
+}
+
+std::string Percent(int part, int whole) {
+  return whole > 0 ? Number((200LL * part + whole) / (2LL * whole)) + "%" : "-";
+}
+
+int64_t Median(std::vector<uint32_t> values) {
+  if (values.empty()) return -1;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// "20.12." for a day number: day and month, as a calendar on the wall shows.
+std::string DayLabel(int64_t day) {
+  const time_t at = static_cast<time_t>(day * 86400);
+  std::tm tm{};
+  gmtime_r(&at, &tm);
+  return Number(tm.tm_mday) + "." + Number(tm.tm_mon + 1) + ".";
+}
+
+std::string DateText(int64_t now_s) {
+  const time_t at = static_cast<time_t>(now_s);
+  std::tm tm{};
+  localtime_r(&at, &tm);
+  return Number(tm.tm_mday) + "." + Number(tm.tm_mon + 1) + "." + Number(tm.tm_year + 1900);
+}
+
+// ---- the chart ----
+
+constexpr int kBarWidth = 18, kChartHeight = 120, kChartTop = 10, kAxis = 24;
+
+std::string Bar(int x, int y, int height, const char* colour) {
+  if (height <= 0) return "";
+  return "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(kBarWidth - 4) +
+         "\" height=\"" + Number(height) + "\" fill=\"" + colour + "\"/>";
+}
+
+// Right answers in green at the foot of each day's bar, wrong ones in red on
+// top; time runs left to right in every language.
+std::string Chart(const ActivityFigures& f, int64_t today, const ReportTexts& texts) {
+  int most = 1;
+  for (int d = 0; d < kReportDays; ++d)
+    most = std::max(
+        most, f.right_by_day[static_cast<size_t>(d)] + f.wrong_by_day[static_cast<size_t>(d)]);
+  const int width = kReportDays * kBarWidth + 40;
+  const int base = kChartTop + kChartHeight;
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" direction=\"ltr\" width=\"" +
+                    Number(width) + "\" height=\"" + Number(base + kAxis) + "\" role=\"img\">";
+  svg += "<title>" + EscapeHtml(texts.chart_caption) + "</title>";
+  svg += "<line x1=\"30\" y1=\"" + Number(base) + "\" x2=\"" + Number(width) + "\" y2=\"" +
+         Number(base) + "\" stroke=\"#555\"/>";
+  svg += "<text x=\"26\" y=\"" + Number(kChartTop + 8) + "\" text-anchor=\"end\">" + Number(most) +
+         "</text>";
+  for (int d = 0; d < kReportDays; ++d) {
+    const int right = f.right_by_day[static_cast<size_t>(d)];
+    const int wrong = f.wrong_by_day[static_cast<size_t>(d)];
+    const int x = 32 + d * kBarWidth;
+    const int right_h = right * kChartHeight / most, wrong_h = wrong * kChartHeight / most;
+    svg += Bar(x, base - right_h, right_h, "#2a9d3a");
+    svg += Bar(x, base - right_h - wrong_h, wrong_h, "#d03b3b");
+    if (d % 7 == 6 || d == 0)
+      svg += "<text x=\"" + Number(x + kBarWidth / 2 - 2) + "\" y=\"" + Number(base + 16) +
+             "\" text-anchor=\"middle\">" + EscapeHtml(DayLabel(today - kReportDays + 1 + d)) +
+             "</text>";
+  }
+  return svg + "</svg>";
+}
+
+// ---- the page's parts ----
+
+constexpr const char* kStyle =
+    "body{font-family:sans-serif;max-width:44em;margin:1em auto;padding:0 1em;color:#222}"
+    "h1{font-size:1.5em}h2{font-size:1.2em;margin-top:1.6em}"
+    ".summary{background:#f3f0e0;padding:.6em 1em;border-radius:.4em}"
+    "table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:.2em .6em}"
+    "svg text{font-size:11px;fill:#333}.right{color:#2a9d3a}.wrong{color:#d03b3b}"
+    ".note{color:#666;font-size:.9em}";
+
+std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const ReportTexts& texts) {
+  int answers[2] = {}, right[2] = {}, per_key[10] = {};
+  std::vector<uint32_t> times;
+  const int64_t today = LocalDay(now_s);
+  for (const Entry& e : entries) {
+    if (e.kind == Kind::kGame) continue;
+    const int64_t ago = today - LocalDay(e.at_s);
+    if (ago < 0 || ago >= 14) continue;
+    const int64_t week = ago / 7;
+    ++answers[week];
+    right[week] += e.right;
+    if (week == 0) {
+      if (e.activity >= '1' && e.activity <= '9') ++per_key[e.activity - '0'];
+      if (e.kind == Kind::kAnswer) times.push_back(e.took_ms);
+    }
+  }
+  std::string html = "<div class=\"summary\"><p>";
+  if (answers[0] == 0) return html + EscapeHtml(texts.nothing_yet) + "</p></div>";
+  html += EscapeHtml(texts.week_answers) + " " + Number(answers[0]) + " " +
+          EscapeHtml(texts.week_right) + " " + Percent(right[0], answers[0]) + ".";
+  if (answers[1] > 0) {
+    const int64_t now_share = 100LL * right[0] * answers[1],
+                  then_share = 100LL * right[1] * answers[0];
+    html += " " + EscapeHtml(now_share > then_share   ? texts.better
+                             : now_share < then_share ? texts.worse
+                                                      : texts.same);
+  }
+  const int most = static_cast<int>(std::max_element(per_key + 1, per_key + 10) - per_key);
+  html += "</p><p>" + EscapeHtml(texts.most_played) + " " +
+          EscapeHtml(texts.activity_names[most - 1]) + ".";
+  if (!times.empty())
+    html += " " + EscapeHtml(texts.typical_time) + " " + Seconds(Median(times)) + " " +
+            EscapeHtml(texts.seconds) + ".";
+  return html + "</p></div>";
+}
+
+std::string WeekTable(const ActivityFigures& f, bool finds, const ReportTexts& texts) {
+  std::string html = "<table><tr><th>" + EscapeHtml(texts.week) + "</th><th>" +
+                     EscapeHtml(texts.share_right) + "</th><th>" +
+                     EscapeHtml(finds ? texts.time_to_find : texts.time_to_answer) + "</th></tr>";
+  for (int w = 0; w < 4; ++w) {
+    html += "<tr><td>" + EscapeHtml(texts.weeks_ago[w]) + "</td><td data-week-right=\"" +
+            Number(f.week_right[w]) + "\" data-week-answers=\"" + Number(f.week_answers[w]) +
+            "\">" + Percent(f.week_right[w], f.week_answers[w]) + "</td><td>" +
+            (f.week_median_ms[w] < 0 ? std::string("-") : Seconds(f.week_median_ms[w])) +
+            "</td></tr>";
+  }
+  return html + "</table>";
+}
+
+std::string ActivitySection(const std::vector<Entry>& entries, char key, int64_t now_s,
+                            const ReportTexts& texts) {
+  const ActivityFigures f = CountActivity(entries, key, now_s);
+  if (f.answers == 0 && f.games == 0) return "";
+  const bool finds = key == '9';
+  std::string html = "<section id=\"activity-" + std::string(1, key) + "\" data-answers=\"" +
+                     Number(f.answers) + "\" data-right=\"" + Number(f.right) + "\" data-games=\"" +
+                     Number(f.games) + "\"><h2>" + std::string(1, key) + ". " +
+                     EscapeHtml(texts.activity_names[key - '1']) + "</h2><p>";
+  if (finds)
+    html += EscapeHtml(texts.finds) + " " + Number(f.answers) + ". " + EscapeHtml(texts.games) +
+            " " + Number(f.games) + ".";
+  else
+    html += EscapeHtml(texts.answers_total) + " " + Number(f.answers) + " (<span class=\"right\">" +
+            Number(f.right) + " " + EscapeHtml(texts.right) + "</span>, <span class=\"wrong\">" +
+            Number(f.answers - f.right) + " " + EscapeHtml(texts.wrong) + "</span>)";
+  html += "</p>" + Chart(f, LocalDay(now_s), texts) + WeekTable(f, finds, texts);
+  return html + "</section>";
+}
+
+}  // namespace
+
+int64_t LocalDay(int64_t at_s) {
+  const time_t at = static_cast<time_t>(at_s);
+  std::tm tm{};
+  localtime_r(&at, &tm);
+  const int64_t local = at_s + tm.tm_gmtoff;
+  return local >= 0 ? local / 86400 : (local - 86399) / 86400;
+}
+
+ActivityFigures CountActivity(const std::vector<Entry>& entries, char key, int64_t now_s) {
+  ActivityFigures f;
+  f.right_by_day.assign(kReportDays, 0);
+  f.wrong_by_day.assign(kReportDays, 0);
+  std::vector<uint32_t> week_times[4];
+  const int64_t today = LocalDay(now_s);
+  for (const Entry& e : entries) {
+    if (e.activity != key) continue;
+    if (e.kind == Kind::kGame) {
+      ++f.games;
+      continue;
+    }
+    ++f.answers;
+    f.right += e.right;
+    const int64_t ago = today - LocalDay(e.at_s);
+    if (ago < 0) continue;  // a clock set back: counted, but on no day
+    if (ago < kReportDays) {
+      auto& day = e.right ? f.right_by_day : f.wrong_by_day;
+      ++day[static_cast<size_t>(kReportDays - 1 - ago)];
+    }
+    if (ago < 28) {
+      const auto w = static_cast<size_t>(ago / 7);
+      ++f.week_answers[w];
+      f.week_right[w] += e.right;
+      week_times[w].push_back(e.took_ms);
+    }
+  }
+  for (int w = 0; w < 4; ++w) f.week_median_ms[w] = Median(week_times[w]);
+  return f;
+}
+
+std::string BuildReport(const std::vector<Entry>& entries, int64_t now_s,
+                        const ReportTexts& texts) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"" + EscapeHtml(texts.language) + "\" dir=\"" +
+                     EscapeHtml(texts.direction) +
+                     "\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+                     "content=\"width=device-width\"><title>" +
+                     EscapeHtml(texts.title) + "</title><style>" + kStyle +
+                     "</style></head><body><h1>" + EscapeHtml(texts.title) + "</h1>";
+  html += "<p class=\"note\">" + EscapeHtml(texts.made_on) + EscapeHtml(DateText(now_s)) + "</p>";
+  html += Summary(entries, now_s, texts);
+  for (char key = '1'; key <= '9'; ++key) html += ActivitySection(entries, key, now_s, texts);
+  html += "<p class=\"note\">" + EscapeHtml(texts.private_note) + "</p></body></html>\n";
+  return html;
+}
+
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+int WriteReport(const std::string& record_file, const std::string& out_file,
+                std::string_view language) {
+  std::vector<Entry> entries;
+  std::string error;
+  if (!progress::ReadAll(record_file, entries, error)) {
+    std::fprintf(stderr, "qez: cannot read the record %s: %s\n", record_file.c_str(),
+                 error.c_str());
+    return 1;
+  }
+  const std::string html =
+      BuildReport(entries, static_cast<int64_t>(std::time(nullptr)), ReportTextsFor(language));
+  const bool to_stdout = out_file == "-";
+  std::FILE* out = to_stdout ? stdout : std::fopen(out_file.c_str(), "w");
+  bool ok = out && std::fwrite(html.data(), 1, html.size(), out) == html.size();
+  if (out) ok = (to_stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
+  if (!ok) {
+    std::fprintf(stderr, "qez: cannot write the report %s\n", out_file.c_str());
+    return 1;
+  }
+  if (!to_stdout) std::printf("qez: the report is in %s\n", out_file.c_str());
+  return 0;
+}

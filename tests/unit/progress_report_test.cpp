@@ -1,0 +1,173 @@
+// The record of answers and the report made from it: what is written is read
+// back, a file that cannot be a record is left alone, the report counts days
+// and weeks on the local calendar and escapes what goes into the page.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
+#include "platform/progress.h"
+#include "shell/report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using progress::Entry;
+using progress::Kind;
+
+std::string TempDir() {
+  std::string dir = fs::temp_directory_path() / "qez-progress-XXXXXX";
+  return ::mkdtemp(dir.data()) ? dir : "";
+}
+
+TEST(Progress, AnswersAreReadBackInOrderAndClearingLeavesNone) {
+  const std::string file = TempDir() + "/deep/er/progress.sqlite";  // folders made
+  progress::Start(file);
+  progress::Record('3', Kind::kAnswer, true, 1200);
+  progress::Record('3', Kind::kAnswer, false, 800);
+  progress::Record('9', Kind::kFind, true, 4000);
+  progress::Record('9', Kind::kGame, true, 9000);
+  std::vector<Entry> got;
+  std::string error;
+  ASSERT_TRUE(progress::ReadAll(file, got, error)) << error;
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].activity, '3');
+  EXPECT_TRUE(got[0].right);
+  EXPECT_FALSE(got[1].right);
+  EXPECT_EQ(got[1].took_ms, 800u);
+  EXPECT_EQ(got[3].kind, Kind::kGame);
+  EXPECT_NEAR(static_cast<double>(got[2].at_s), static_cast<double>(std::time(nullptr)), 5);
+
+  ASSERT_TRUE(progress::Clear(file, error)) << error;
+  progress::Record('1', Kind::kAnswer, true, 10);  // recording goes on after clearing
+  ASSERT_TRUE(progress::ReadAll(file, got, error)) << error;
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].activity, '1');
+  progress::Stop();
+}
+
+TEST(Progress, AFileThatIsNoRecordIsNeitherReadNorOverwritten) {
+  const std::string dir = TempDir();
+  const std::string file = dir + "/progress.sqlite";
+  { std::ofstream(file) << "a parent's letter, not a database\n"; }
+  testing::internal::CaptureStderr();
+  progress::Start(file);
+  progress::Record('1', Kind::kAnswer, true, 10);
+  progress::Record('1', Kind::kAnswer, true, 10);
+  progress::Stop();
+  const std::string err = testing::internal::GetCapturedStderr();
+  // One line for the whole run, however many answers are lost.
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("not being recorded"), std::string::npos) << err;
+  std::ifstream in(file);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "a parent's letter, not a database");
+  std::vector<Entry> got;
+  std::string error;
+  EXPECT_FALSE(progress::ReadAll(file, got, error));
+  EXPECT_FALSE(error.empty());
+  // A missing record is an empty one.
+  EXPECT_TRUE(progress::ReadAll(dir + "/none.sqlite", got, error));
+  EXPECT_TRUE(got.empty());
+}
+
+TEST(ProgressPlace, EachRunRecordsWhereItsOptionsSay) {
+  ::setenv("XDG_DATA_HOME", "/home/kid/.data", 1);
+  struct Case {
+    folders::ProgressPlace place;
+    std::string want;
+  } cases[] = {
+      {{false, false, "", "", "set.dat"}, "progress.sqlite"},
+      {{false, false, "", "", "/etc/qez/set.dat"}, "/etc/qez/progress.sqlite"},
+      {{false, true, "", "", "/home/kid/.config/qez/set.dat"},
+       "/home/kid/.data/qez/progress.sqlite"},
+      {{false, true, "", "no", "set.dat"}, ""},
+      {{false, true, "", "/tmp/p.sqlite", "set.dat"}, "/tmp/p.sqlite"},
+      {{false, true, "none", "yes", "set.dat"}, ""},
+      {{false, true, "no", "yes", "set.dat"}, ""},
+      {{false, false, "mine.sqlite", "no", "set.dat"}, "mine.sqlite"},
+      {{true, true, "", "yes", "set.dat"}, ""},  // headless: only an option names it
+      {{true, false, "run.sqlite", "", "set.dat"}, "run.sqlite"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(folders::ProgressFileFor(c.place), c.want)
+        << c.place.headless << c.place.desktop << " " << c.place.option << " " << c.place.choice;
+  EXPECT_EQ(folders::VoicesDirFor(true, "", "/x"), "");
+  EXPECT_EQ(folders::VoicesDirFor(true, "v", "/x"), "v");
+  EXPECT_EQ(folders::VoicesDirFor(false, "", ""), "/home/kid/.data/qez/voices");
+  EXPECT_EQ(folders::DataHomeDir("relative", "/home/kid"), "/home/kid/.local/share/qez");
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+// ---- the report ----
+
+class Report : public testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  // Noon of the day `ago` days before now_.
+  int64_t DaysAgo(int ago) const { return now_ - ago * 86400; }
+  const int64_t now_ = 1766232000;  // 20 December 2025, 12:00 UTC
+};
+
+TEST_F(Report, AnswersFallOnTheirDayAndWeek) {
+  std::vector<Entry> e = {
+      {DaysAgo(0), '2', Kind::kAnswer, true, 1000},
+      {DaysAgo(0), '2', Kind::kAnswer, false, 3000},
+      {DaysAgo(0) - 13 * 3600 + 1, '2', Kind::kAnswer, true, 2000},  // 23:00 the day before
+      {DaysAgo(8), '2', Kind::kAnswer, true, 5000},
+      {DaysAgo(40), '2', Kind::kAnswer, false, 9000},  // counted, but on no chart day
+      {DaysAgo(0), '9', Kind::kFind, true, 7000},
+      {DaysAgo(0), '9', Kind::kGame, true, 20000},
+  };
+  const ActivityFigures two = CountActivity(e, '2', now_);
+  EXPECT_EQ(two.answers, 5);
+  EXPECT_EQ(two.right, 3);
+  EXPECT_EQ(two.right_by_day[kReportDays - 1], 1);
+  EXPECT_EQ(two.wrong_by_day[kReportDays - 1], 1);
+  EXPECT_EQ(two.right_by_day[kReportDays - 2], 1);
+  EXPECT_EQ(two.right_by_day[kReportDays - 9], 1);
+  EXPECT_EQ(two.week_answers[0], 3);
+  EXPECT_EQ(two.week_right[0], 2);
+  EXPECT_EQ(two.week_median_ms[0], 2000);
+  EXPECT_EQ(two.week_answers[1], 1);
+  EXPECT_EQ(two.week_median_ms[2], -1);
+  const ActivityFigures nine = CountActivity(e, '9', now_);
+  EXPECT_EQ(nine.answers, 1);
+  EXPECT_EQ(nine.games, 1);
+
+  const std::string page = BuildReport(e, now_, ReportTextsFor("he"));
+  EXPECT_NE(page.find("<html lang=\"he\" dir=\"rtl\">"), std::string::npos);
+  EXPECT_NE(page.find("id=\"activity-2\" data-answers=\"5\" data-right=\"3\""), std::string::npos);
+  EXPECT_NE(page.find("id=\"activity-9\" data-answers=\"1\" data-right=\"1\" data-games=\"1\""),
+            std::string::npos);
+  EXPECT_EQ(page.find("id=\"activity-1\""), std::string::npos);  // never played: left out
+  EXPECT_NE(page.find("<svg"), std::string::npos);
+  // Nothing to fetch and nothing to run.
+  for (const char* banned : {"<script", "src=", "href=", "@import", "url("})
+    EXPECT_EQ(page.find(banned), std::string::npos) << banned;
+}
+
+TEST_F(Report, AnEmptyRecordSaysSoInPlainWords) {
+  const std::string page = BuildReport({}, now_, ReportTextsFor("he"));
+  EXPECT_NE(page.find(std::string(ReportTextsFor("he").nothing_yet)), std::string::npos);
+  EXPECT_EQ(page.find("<section"), std::string::npos);
+}
+
+TEST(EscapeHtml, MarkupCannotBeSmuggledIn) {
+  EXPECT_EQ(EscapeHtml("<a href=\"x\" title='y'>&amp;</a>"),
+            "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;amp;&lt;/a&gt;");
+  EXPECT_EQ(EscapeHtml("שלום"), "שלום");
+}
+
+}  // namespace
