@@ -8,11 +8,13 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/progress.h"
 #include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
 #include "shell/main_menu.h"
 #include "shell/mouse.h"
+#include "shell/parents.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -45,6 +47,7 @@ void SetUpperFont(machine::FarPointer font) {
 
 [[noreturn]] void Shutdown() {
   startup::PutMachineBack();
+  progress::Stop();  // folds the log into the record, so the file stands alone
   program::ExitProgram(0);
 }
 
@@ -190,6 +193,7 @@ void ProgramMain() {
 
   ReadSettings();
   ReadChoices();
+  ApplyParentsChoices();
   if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;
     MouseStart();
