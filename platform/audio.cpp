@@ -34,15 +34,34 @@ struct EventQueue {
 struct Anchor {
   std::mutex lock;
   uint64_t position = 0;
-  std::chrono::steady_clock::time_point time{};
+  uint64_t time_us = 0;
   bool valid = false;
 };
+
+uint64_t SteadyNowUs() {
+  auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+void SteadySleepUs(uint32_t us) {
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+// How long the flow waits for the device to make room in a full queue before
+// it renders up to its change itself: a device that stalls must neither hold
+// the program for ever nor lose its changes.
+constexpr uint64_t kFullQueueWaitUs = 50000;
+constexpr uint32_t kFullQueuePollUs = 1000;
 
 struct Engine {
   std::array<RenderFunction, kMaxSources> sources{};
   std::array<QuietFunction, kMaxSources> quiet{};
   std::atomic<int> source_count{0};
   EventQueue queue;
+  // Whoever renders holds it: the device's thread, or the main flow making
+  // room in a stalled device's queue, catching up or rendering headless.
+  std::mutex render_lock;
+  TimeSource time{SteadyNowUs, SteadySleepUs};
   std::atomic<uint64_t> position{0};
   Clock clock = Clock::kVirtual;
   int latency_frames = 0;
@@ -65,9 +84,8 @@ uint64_t StampNow() {
     if (!engine.anchor.valid) {
       stamp = engine.position.load();
     } else {
-      auto elapsed = std::chrono::steady_clock::now() - engine.anchor.time;
-      auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-      stamp = engine.anchor.position + static_cast<uint64_t>(us) * kSampleRate / 1000000 +
+      uint64_t us = engine.time.now_us() - engine.anchor.time_us;
+      stamp = engine.anchor.position + us * kSampleRate / 1000000 +
               static_cast<uint64_t>(engine.latency_frames);
     }
   }
@@ -134,7 +152,7 @@ void RenderFrames(int16_t* out, int frames, bool anchored) {
   if (anchored) {
     std::lock_guard<std::mutex> guard(engine.anchor.lock);
     engine.anchor.position = position;
-    engine.anchor.time = std::chrono::steady_clock::now();
+    engine.anchor.time_us = engine.time.now_us();
     engine.anchor.valid = true;
   }
   int done = 0;
@@ -196,6 +214,23 @@ void SkipIdleFrames(uint64_t target) {
   in_render = false;
 }
 
+bool QueueFull(size_t tail) {
+  return tail - engine.queue.head.load(std::memory_order_acquire) >= kQueueSize;
+}
+
+// The flow's own way when the queue stays full: it renders up to the change
+// (every change before it is then applied) and applies it there, as the
+// render thread would have.
+void ApplyOnTheFlowsSide(uint64_t stamp, EventFunction fn, uint32_t a, uint32_t b) {
+  std::lock_guard<std::mutex> guard(engine.render_lock);
+  RenderUntil(stamp, false);
+  in_render = true;
+  render_position = engine.position.load(std::memory_order_relaxed);
+  RunDueEvents(render_position);
+  fn(a, b);
+  in_render = false;
+}
+
 }  // namespace
 
 void AddSource(RenderFunction render, QuietFunction quiet) {
@@ -214,16 +249,14 @@ void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
   EventQueue& q = engine.queue;
   uint64_t stamp = StampNow();
   size_t tail = q.tail.load(std::memory_order_relaxed);
-  while (tail - q.head.load(std::memory_order_acquire) >= kQueueSize) {
-    if (engine.clock == Clock::kVirtual) {
-      // Nobody else renders: make room by rendering up to now.
-      RenderUntilMs(timing::NowMs());
-      if (tail - q.head.load(std::memory_order_acquire) >= kQueueSize) {
-        return;  // cannot happen: everything up to now has been applied
-      }
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  if (QueueFull(tail) && engine.clock == Clock::kRealTime) {
+    const uint64_t since_us = engine.time.now_us();
+    while (QueueFull(tail) && engine.time.now_us() - since_us < kFullQueueWaitUs)
+      engine.time.sleep_us(kFullQueuePollUs);
+  }
+  if (QueueFull(tail)) {
+    ApplyOnTheFlowsSide(stamp, fn, a, b);
+    return;
   }
   q.events[tail & (kQueueSize - 1)] = Event{stamp, fn, a, b};
   q.tail.store(tail + 1, std::memory_order_release);
@@ -242,7 +275,16 @@ uint64_t SampleMs() {
 }
 
 void Render(int16_t* out, int frames) {
+  std::lock_guard<std::mutex> guard(engine.render_lock);
   RenderFrames(out, frames, engine.clock == Clock::kRealTime);
+}
+
+void SetTimeSource(const TimeSource& source) {
+  engine.time = source;
+}
+
+TimeSource SteadyTime() {
+  return {SteadyNowUs, SteadySleepUs};
 }
 
 void SetClock(Clock clock, int device_buffer_frames) {
@@ -251,6 +293,7 @@ void SetClock(Clock clock, int device_buffer_frames) {
 }
 
 void RenderUntilMs(uint64_t ms) {
+  std::lock_guard<std::mutex> guard(engine.render_lock);
   RenderUntil(ms * kSampleRate / 1000, engine.clock == Clock::kRealTime);
 }
 
@@ -272,14 +315,14 @@ void CatchUp() {
   if (engine.clock != Clock::kRealTime) return;
   uint64_t target;
   Anchor& anchor = engine.anchor;
-  auto now = std::chrono::steady_clock::now();
+  const uint64_t now_us = engine.time.now_us();
   {
     std::lock_guard<std::mutex> guard(anchor.lock);
     if (!anchor.valid) return;
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - anchor.time).count();
-    target =
-        anchor.position + static_cast<uint64_t>(std::max<int64_t>(0, us)) * kSampleRate / 1000000;
+    uint64_t us = now_us > anchor.time_us ? now_us - anchor.time_us : 0;
+    target = anchor.position + us * kSampleRate / 1000000;
   }
+  std::lock_guard<std::mutex> guard(engine.render_lock);
   if (target <= engine.position.load()) return;
   if (!engine.wav && Idle())
     SkipIdleFrames(target);
@@ -310,6 +353,7 @@ void Reset() {
   engine.queue.head.store(0);
   engine.queue.tail.store(0);
   engine.clock = Clock::kVirtual;
+  engine.time = SteadyTime();
   // The virtual clock goes on; the output starts at its present moment.
   engine.position.store(timing::NowMs() * kSampleRate / 1000);
   engine.last_stamp = 0;

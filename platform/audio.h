@@ -27,7 +27,12 @@ using QuietFunction = bool (*)();
 void AddSource(RenderFunction render, QuietFunction quiet = nullptr);
 
 // Runs fn(a, b) at the sample that corresponds to the main flow's present
-// moment. Inside Render (interrupt time) it runs at once.
+// moment. Inside Render (interrupt time) it runs at once. With a full queue
+// (16384 changes not yet rendered) the real-time clock waits up to 50 ms of
+// the time source for the device to make room; after that, or at once on the
+// virtual clock, the calling flow renders up to the change itself and applies
+// it there: nothing is dropped, the order is kept, and a stalled device holds
+// the flow no longer than that. Takes no lock but the engine's own.
 using EventFunction = void (*)(uint32_t a, uint32_t b);
 void Schedule(EventFunction fn, uint32_t a, uint32_t b);
 
@@ -39,6 +44,7 @@ uint64_t SamplePosition();
 uint64_t SampleMs();
 
 // Renders the next frames into out (and into the --audio-out file, if any).
+// Waits only for a render of the main flow's (see Schedule and CatchUp).
 void Render(int16_t* out, int frames);
 
 // How Schedule stamps the main flow's calls.
@@ -48,6 +54,17 @@ void Render(int16_t* out, int frames);
 //    position and the real time since, plus one device buffer of latency.
 enum class Clock { kVirtual, kRealTime };
 void SetClock(Clock clock, int device_buffer_frames);
+
+// The real time the real-time clock reckons by: now_us counts microseconds
+// from any fixed start and never goes back; sleep_us lets at least `us` of
+// it pass. SteadyTime() (the system's steady clock) unless a test gives a
+// virtual one. Set while nothing renders.
+struct TimeSource {
+  uint64_t (*now_us)();
+  void (*sleep_us)(uint32_t us);
+};
+void SetTimeSource(const TimeSource& source);
+TimeSource SteadyTime();
 
 // Renders up to the sample of `ms` (virtual clock only).
 void RenderUntilMs(uint64_t ms);
@@ -69,8 +86,8 @@ void CatchUp();
 bool OpenWavOutput(const char* path);
 bool CloseWavOutput();
 
-// Back to the start (tests): no sources, no events, the output position at
-// the present moment of the virtual clock.
+// Back to the start (tests): no sources, no events, the steady time source,
+// the output position at the present moment of the virtual clock.
 void Reset();
 
 }  // namespace audio

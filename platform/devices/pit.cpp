@@ -24,8 +24,9 @@ struct PortRegisters {
   uint32_t ch2_divisor = 65536;
 } ports;
 // The flow and interrupt time both program the chip; one short lock keeps the
-// register pairs whole.
-std::recursive_mutex ports_lock;
+// register pairs whole. Nothing that can wait is done under it: scheduling
+// may wait for the audio thread, whose tick handler may come here.
+std::mutex ports_lock;
 
 // What the audio output is running with (audio side only).
 struct OutputState {
@@ -59,52 +60,69 @@ uint32_t DivisorOf(uint8_t low, uint8_t high) {
 }  // namespace
 
 uint8_t PortIn(uint16_t port) {
-  std::lock_guard<std::recursive_mutex> guard(ports_lock);
+  std::lock_guard<std::mutex> guard(ports_lock);
   if (port == 0x61) return ports.port61;
   return 0;
 }
 
-void PortOut(uint16_t port, uint8_t value) {
-  std::lock_guard<std::recursive_mutex> guard(ports_lock);
+namespace {
+
+// What a write hands on to the audio output (and the trace) once the lock is
+// given back.
+struct Effect {
+  audio::EventFunction fn = nullptr;
+  uint32_t value = 0;
+  bool traced = false;  // a channel-0 divisor, for the trace
+};
+
+Effect WritePort(uint16_t port, uint8_t value) {
   switch (port) {
     case 0x43: {
       int channel = value >> 6;
       if (channel == 0) ports.ch0_expect_high = false;
       if (channel == 2) ports.ch2_expect_high = false;
-      break;
+      return {};
     }
     case 0x40:
       if (!ports.ch0_expect_high) {
         ports.ch0_low = value;
         ports.ch0_expect_high = true;
-      } else {
-        ports.ch0_expect_high = false;
-        ports.ch0_divisor = DivisorOf(ports.ch0_low, value);
-        trace::Event("pit0 %u", ports.ch0_divisor);
-        audio::Schedule(ApplyChannel0, ports.ch0_divisor, 0);
+        return {};
       }
-      break;
+      ports.ch0_expect_high = false;
+      ports.ch0_divisor = DivisorOf(ports.ch0_low, value);
+      return {ApplyChannel0, ports.ch0_divisor, true};
     case 0x42:
       if (!ports.ch2_expect_high) {
         ports.ch2_low = value;
         ports.ch2_expect_high = true;
-      } else {
-        ports.ch2_expect_high = false;
-        ports.ch2_divisor = DivisorOf(ports.ch2_low, value);
-        audio::Schedule(ApplyChannel2, ports.ch2_divisor, 0);
+        return {};
       }
-      break;
+      ports.ch2_expect_high = false;
+      ports.ch2_divisor = DivisorOf(ports.ch2_low, value);
+      return {ApplyChannel2, ports.ch2_divisor};
     case 0x61:
       ports.port61 = value;
-      audio::Schedule(ApplySpeaker, value, 0);
-      break;
+      return {ApplySpeaker, value};
     default:
-      break;
+      return {};
   }
 }
 
+}  // namespace
+
+void PortOut(uint16_t port, uint8_t value) {
+  Effect effect;
+  {
+    std::lock_guard<std::mutex> guard(ports_lock);
+    effect = WritePort(port, value);
+  }
+  if (effect.traced) trace::Event("pit0 %u", effect.value);
+  if (effect.fn) audio::Schedule(effect.fn, effect.value, 0);
+}
+
 uint32_t Channel0Divisor() {
-  std::lock_guard<std::recursive_mutex> guard(ports_lock);
+  std::lock_guard<std::mutex> guard(ports_lock);
   return ports.ch0_divisor;
 }
 
@@ -155,7 +173,7 @@ void RenderSpeaker(int32_t* mix, int frames) {
 }
 
 void Reset() {
-  std::lock_guard<std::recursive_mutex> guard(ports_lock);
+  std::lock_guard<std::mutex> guard(ports_lock);
   ports = PortRegisters{};
   output = OutputState{};
 }

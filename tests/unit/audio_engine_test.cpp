@@ -92,13 +92,13 @@ TEST_F(AudioEngine, ToneLastsExactlyAsLongAsTheWaitAndHasItsPitch) {
 // them: which probe, at which sample. Touched only inside Render, read after
 // the thread is joined.
 struct Probes {
-  static constexpr int kCount = 2000;
-  uint32_t order[kCount];
-  uint64_t sample[kCount];
+  static constexpr int kCapacity = 20000;
+  uint32_t order[kCapacity];
+  uint64_t sample[kCapacity];
   int applied = 0;
 } probes;
 void RecordProbe(uint32_t index, uint32_t) {
-  if (probes.applied < Probes::kCount) {
+  if (probes.applied < Probes::kCapacity) {
     probes.order[probes.applied] = index;
     probes.sample[probes.applied] = audio::SamplePosition();
   }
@@ -111,6 +111,7 @@ void RecordProbe(uint32_t index, uint32_t) {
 // one's, and the output position is the frames the device asked for.
 TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
   constexpr int kBuffer = 512;
+  constexpr int kProbes = 2000;
   machine::Reset();
   audio::Reset();
   audio::SetClock(audio::Clock::kRealTime, kBuffer);
@@ -128,7 +129,7 @@ TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  for (uint32_t i = 0; i < Probes::kCount; ++i) {
+  for (uint32_t i = 0; i < kProbes; ++i) {
     ToneOn(200 + i % 50);
     if (i % 100 == 0) ProgramChannel0(i % 200 == 0 ? 1193 : 65535);
     audio::Schedule(RecordProbe, i, 0);
@@ -139,7 +140,7 @@ TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
   device.join();
   // The last changes are stamped up to a device buffer ahead: play them out.
   int16_t buffer[kBuffer];
-  for (int i = 0; i < 8 && probes.applied < Probes::kCount; ++i) {
+  for (int i = 0; i < 8 && probes.applied < kProbes; ++i) {
     audio::Render(buffer, kBuffer);
     rendered += kBuffer;
   }
@@ -147,14 +148,76 @@ TEST(AudioThreads, FlowAndCallbackShareOnlyWhatTheyMay) {
   audio::SetClock(audio::Clock::kVirtual, 0);
   EXPECT_GT(ticks.load(), 0);
   EXPECT_EQ(audio::SamplePosition() - first, rendered);
-  ASSERT_EQ(probes.applied, Probes::kCount);
-  for (int i = 0; i < Probes::kCount; ++i) {
+  ASSERT_EQ(probes.applied, kProbes);
+  for (int i = 0; i < kProbes; ++i) {
     ASSERT_EQ(probes.order[i], static_cast<uint32_t>(i));
     if (i > 0) {
       ASSERT_GE(probes.sample[i], probes.sample[i - 1]) << i;
     }
   }
-  EXPECT_LE(probes.sample[Probes::kCount - 1], audio::SamplePosition());
+  EXPECT_LE(probes.sample[kProbes - 1], audio::SamplePosition());
+}
+
+// Real time that only the test moves: a sleep is its only way forward.
+struct VirtualTime {
+  static inline std::atomic<uint64_t> now_us{0};
+  static inline std::atomic<uint64_t> slept_us{0};
+  static inline void (*while_asleep)() = nullptr;
+  static uint64_t Now() { return now_us.load(); }
+  static void Sleep(uint32_t us) {
+    if (while_asleep) while_asleep();
+    now_us += us;
+    slept_us += us;
+  }
+  static audio::TimeSource Begin() {
+    now_us = 1000000;
+    slept_us = 0;
+    while_asleep = nullptr;
+    return {Now, Sleep};
+  }
+};
+
+// A device that stops asking for frames while the flow fills the queue: the
+// flow waits 50 ms of its clock for room, then renders up to its change and
+// applies it itself. No change is lost or reordered, the timer chip's lock is
+// not held meanwhile (or the test hangs), and the device goes on where the
+// flow left off.
+TEST(AudioThreads, AStalledDeviceHoldsTheFlowABoundedTimeAndLosesNoChange) {
+  constexpr int kBuffer = 256;
+  constexpr int kQueued = 16384;  // as many as the queue holds
+  machine::Reset();
+  audio::Reset();
+  audio::SetTimeSource(VirtualTime::Begin());
+  audio::SetClock(audio::Clock::kRealTime, kBuffer);
+  probes.applied = 0;
+  std::vector<int16_t> out(kBuffer);
+  const uint64_t first = audio::SamplePosition();
+  audio::Render(out.data(), kBuffer);  // the device's last call before it stalls
+  for (uint32_t i = 0; i < kQueued; ++i) audio::Schedule(RecordProbe, i, 0);
+  EXPECT_EQ(probes.applied, 0);
+  EXPECT_EQ(VirtualTime::slept_us.load(), 0u);
+  // Its channel-2 divisor finds the queue full; the gate, 50 ms later, room.
+  // Meanwhile the timer chip answers another thread, as a tick handler's.
+  VirtualTime::while_asleep = [] { std::thread([] { machine::PortIn(0x61); }).join(); };
+  ToneOn(1000);
+  VirtualTime::while_asleep = nullptr;
+  EXPECT_EQ(VirtualTime::slept_us.load(), 50000u);
+  ASSERT_EQ(probes.applied, kQueued);
+  for (int i = 0; i < kQueued; ++i) {
+    ASSERT_EQ(probes.order[i], static_cast<uint32_t>(i));
+    // Stamped one device buffer after the anchor, with no time gone by.
+    ASSERT_EQ(probes.sample[i], first + kBuffer) << i;
+  }
+  EXPECT_EQ(machine::PortIn(0x61) & 3, 3);
+  // The device comes back: the gate opens 50 ms (2205 samples) after the
+  // moment the divisor was stamped.
+  out.assign(16 * kBuffer, 0);
+  for (int i = 0; i < 16; ++i) audio::Render(out.data() + i * kBuffer, kBuffer);
+  ToneOff();
+  audio::SetClock(audio::Clock::kVirtual, 0);
+  audio::SetTimeSource(audio::SteadyTime());
+  auto sounding = std::find_if(out.begin(), out.end(), [](int16_t v) { return v != 0; });
+  EXPECT_EQ(sounding - out.begin(), 2205);
 }
 
 // A device whose callback was held up while the engine was idle: the time
