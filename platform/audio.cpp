@@ -8,9 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/byte_ring.h"
 #include "platform/devices/pit.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
+#include "platform/trace.h"
 
 namespace audio {
 namespace {
@@ -68,7 +70,11 @@ struct Engine {
   uint64_t last_stamp = 0;
   Anchor anchor;
   std::FILE* wav = nullptr;
-  uint64_t wav_samples = 0;
+  uint64_t wav_samples = 0;  // rendered for it (the renderer's)
+  // The --audio-out samples rendered and not yet written: the main flow
+  // writes them, so that the device's thread never waits on the file.
+  byte_ring::Ring<1 << 18> wav_handed;  // about 3 s
+  std::mutex wav_lock;                  // the file's: held while writing to it
   int32_t mix[4096];
 } engine;
 
@@ -116,6 +122,22 @@ void WriteWavHeader(std::FILE* f, uint64_t samples) {
   u16(16);
   std::fwrite("data", 1, 4, f);
   u32(data_bytes);
+}
+
+// Under wav_lock, before anything else is written.
+void WriteHandedSamples() {
+  engine.wav_handed.Drain(
+      [](const uint8_t* bytes, size_t size) { std::fwrite(bytes, 1, size, engine.wav); });
+}
+
+// Only if the main flow has not come by to write for a long while does the
+// renderer write itself.
+void HandOverSamples(const int16_t* samples, int count) {
+  const size_t size = static_cast<size_t>(count) * sizeof(int16_t);
+  if (engine.wav_handed.Push(samples, size)) return;
+  std::lock_guard<std::mutex> guard(engine.wav_lock);
+  WriteHandedSamples();
+  std::fwrite(samples, 1, size, engine.wav);
 }
 
 void RenderChunk(int32_t* mix, int frames) {
@@ -178,7 +200,7 @@ void RenderFrames(int16_t* out, int frames, bool anchored) {
       out[done + i] = static_cast<int16_t>(v);
     }
     if (engine.wav) {
-      std::fwrite(out + done, sizeof(int16_t), static_cast<size_t>(block), engine.wav);
+      HandOverSamples(out + done, block);
       engine.wav_samples += static_cast<uint64_t>(block);
     }
     done += block;
@@ -293,8 +315,19 @@ void SetClock(Clock clock, int device_buffer_frames) {
 }
 
 void RenderUntilMs(uint64_t ms) {
-  std::lock_guard<std::mutex> guard(engine.render_lock);
-  RenderUntil(ms * kSampleRate / 1000, engine.clock == Clock::kRealTime);
+  {
+    std::lock_guard<std::mutex> guard(engine.render_lock);
+    RenderUntil(ms * kSampleRate / 1000, engine.clock == Clock::kRealTime);
+  }
+  WriteHandedOutput();
+}
+
+void WriteHandedOutput() {
+  if (engine.wav) {
+    std::lock_guard<std::mutex> guard(engine.wav_lock);
+    WriteHandedSamples();
+  }
+  trace::WriteHandedLines();
 }
 
 bool Idle() {
@@ -340,6 +373,8 @@ bool OpenWavOutput(const char* path) {
 
 bool CloseWavOutput() {
   if (!engine.wav) return true;
+  std::lock_guard<std::mutex> guard(engine.wav_lock);
+  WriteHandedSamples();
   bool ok = std::fseek(engine.wav, 0, SEEK_SET) == 0;
   WriteWavHeader(engine.wav, engine.wav_samples);
   ok = std::fflush(engine.wav) == 0 && !std::ferror(engine.wav) && ok;

@@ -66,8 +66,13 @@ struct TimeSource {
 void SetTimeSource(const TimeSource& source);
 TimeSource SteadyTime();
 
-// Renders up to the sample of `ms` (virtual clock only).
+// Renders up to the sample of `ms` (virtual clock only), then writes what
+// was handed over, as WriteHandedOutput.
 void RenderUntilMs(uint64_t ms);
+
+// Main flow, often (a backend's every look at its events): writes the
+// samples and trace lines interrupt time handed over to their files.
+void WriteHandedOutput();
 
 // Nothing sounds, and nothing can begin to sound before the main flow
 // schedules a change: no change waiting, the speaker off, no handler on the
@@ -83,6 +88,10 @@ void CatchUp();
 
 // --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered.
 // CloseWavOutput is false when any part of the file could not be written.
+// Render does not wait on the file: it hands the samples to the main flow,
+// which writes them in WriteHandedOutput, RenderUntilMs and CloseWavOutput
+// (about 3 s of them; past that Render writes them itself, so that none is
+// lost).
 bool OpenWavOutput(const char* path);
 bool CloseWavOutput();
 

@@ -1,7 +1,10 @@
 // The trace: one event a line, "<ms> <event> [args]", to the --trace file.
 // Callable from the main flow and from interrupt time (the audio callback);
 // lines are written whole, in the order they happen. Does nothing when no
-// trace file was asked for.
+// trace file was asked for. Interrupt time does not wait on the file: its
+// lines are handed to the main flow, which writes them before its own next
+// line, in WriteHandedLines and in Close (64 KiB of them; past that interrupt
+// time writes them itself, so that none is lost).
 #pragma once
 
 #include <string>
@@ -10,6 +13,8 @@ namespace trace {
 bool Enabled();
 // printf-style; the time prefix is added.
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Main flow: writes the lines interrupt time handed over.
+void WriteHandedLines();
 // For the platform: open or close the trace file. Close is false when any
 // line could not be written (a full disk, for instance).
 bool Open(const std::string& path);

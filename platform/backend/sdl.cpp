@@ -283,6 +283,7 @@ bool TakeEvents() {
   }
   any = sdl_input::AfterEvents() || any;
   AfterInput();
+  audio::WriteHandedOutput();  // the audio thread's trace lines and samples
   return any;
 }
 

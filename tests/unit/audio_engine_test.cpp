@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/devices/pit.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
+#include "platform/trace.h"
 #include "tests/wav_file.h"
 
 namespace {
@@ -277,6 +280,68 @@ TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
       std::remove(path.c_str());
     }
   }
+}
+
+std::atomic<int> traced_ticks{0};
+void TraceTick() {
+  trace::Event("tick %d", traced_ticks.fetch_add(1));
+}
+
+// Interrupt time hands its samples and trace lines to the main flow to write.
+// A flow that does not come by for longer than that holds (10 s of sound and
+// some 10000 lines here) loses nothing, and the order stays: the flow's own
+// line stands after every line made before it and before every line after.
+TEST(AudioThreads, WhatInterruptTimeHandsOverIsWrittenWholeAndInOrder) {
+  const std::string wav_path = ::testing::TempDir() + "qez-handed.wav";
+  const std::string trace_path = ::testing::TempDir() + "qez-handed.trace";
+  machine::Reset();
+  audio::Reset();
+  ASSERT_TRUE(audio::OpenWavOutput(wav_path.c_str()));
+  ASSERT_TRUE(trace::Open(trace_path));
+  traced_ticks = 0;
+  ProgramChannel0(1193);  // a tick a millisecond
+  machine::SetIntVec(0x1C, TraceTick);
+  ToneOn(440);
+  std::vector<int16_t> rendered;
+  int ticks_before_flow = -1;
+  constexpr int kBuffer = 1024;
+  for (int second = 0; second < 10; ++second) {
+    if (second == 6) {
+      ticks_before_flow = traced_ticks.load();
+      trace::Event("flow");
+    }
+    for (int done = 0; done < audio::kSampleRate; done += kBuffer) {
+      int16_t out[kBuffer];
+      audio::Render(out, kBuffer);
+      rendered.insert(rendered.end(), out, out + kBuffer);
+    }
+  }
+  machine::SetIntVec(0x1C, nullptr);
+  ToneOff();
+  ASSERT_TRUE(audio::CloseWavOutput());
+  ASSERT_TRUE(trace::Close());
+  EXPECT_TRUE(ReadWavSamples(wav_path) == rendered);
+  std::ifstream in(trace_path);
+  std::string line;
+  int next_tick = 0, flow_at = -1;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    uint64_t ms;
+    std::string event;
+    int n = -1;
+    words >> ms >> event >> n;
+    if (event == "flow") {
+      flow_at = next_tick;
+    } else if (event == "tick") {
+      ASSERT_EQ(n, next_tick) << line;
+      ++next_tick;
+    }
+  }
+  EXPECT_EQ(next_tick, traced_ticks.load());
+  EXPECT_GT(next_tick, 9900);
+  EXPECT_EQ(flow_at, ticks_before_flow);
+  std::remove(wav_path.c_str());
+  std::remove(trace_path.c_str());
 }
 
 }  // namespace
