@@ -21,6 +21,7 @@ void WaitForKey();
 // extended key; typed as letters, 'H', 'K', 'M' and 'P' have the same codes.
 enum : uint8_t {
   KeyCtrlBreak = 3,
+  KeyTab = 9,
   KeyEnter = 13,
   KeyEsc = 27,
   ScanUp = 72,

@@ -8,8 +8,10 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/trace.h"
+#include "shell/choices.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
+#include "shell/settings_more.h"
 #include "shell/shell_state.h"
 #include "sound/voice.h"
 
@@ -112,6 +114,22 @@ void ApplySettings() {
   WriteSettings();
 }
 
+// Closing the window on the second page keeps what was changed on both.
+void ApplyAllAtQuit() {
+  SaveChoices();
+  ApplySettings();
+}
+
+// The second page opens only for a parent's long press: a tap of TAB, which
+// a child may make, does nothing here.
+void OpenMoreIfHeld() {
+  if (!keyboard::HeldFor(KeyTab, settings_more::kHoldMs)) return;
+  program::SetAtQuit(ApplyAllAtQuit);
+  MoreSettingsScreen();
+  program::SetAtQuit(ApplySettings);
+  DrawSettingsScreen();
+}
+
 }  // namespace
 
 void SettingsScreen() {
@@ -137,6 +155,9 @@ void SettingsScreen() {
         break;
       case ScanDown:
         if (row < 4) ++row;
+        break;
+      case KeyTab:
+        OpenMoreIfHeld();
         break;
       default:
         break;

@@ -13,8 +13,8 @@
 //    audio engine is rendered from the main flow, as on a desktop without a
 //    sound device, and the device waits paused; once the page's audio runs,
 //    the device takes over the engine's clock.
-//  - set.dat lives in the browser's storage: the page mounts it as the current
-//    directory, and every new set.dat is stored from the next wait.
+//  - set.dat and qez.conf live in the browser's storage: the page mounts it as
+//    the current directory, and every new one is stored from the next wait.
 #ifdef __EMSCRIPTEN__
 
 #include <SDL2/SDL.h>
@@ -97,11 +97,16 @@ struct SoundState {
   bool running = false;  // the device renders the engine (the page's audio runs)
 } sound;
 
-// The set.dat last seen in a wait (none: all zero).
-struct SeenSettings {
+// A settings file as last seen in a wait (none: all zero).
+struct SeenFile {
   ino_t inode = 0;
   off_t size = 0;
   time_t modified = 0;
+  bool operator==(const SeenFile&) const = default;
+};
+// set.dat and qez.conf.
+struct SeenSettings {
+  SeenFile flags, choices;
   bool operator==(const SeenSettings&) const = default;
 } seen;
 
@@ -220,13 +225,18 @@ void RenderSilently() {
   if (!sound.running) audio::RenderUntilMs(NowMs());
 }
 
-// set.dat is replaced whole by every write (a new file renamed over the old),
-// so a new one shows as a new file. The page stores it in one transaction of
-// the browser's database, which a closed tab either completes or drops.
-SeenSettings LookAtSettings() {
+// set.dat and qez.conf are replaced whole by every write (a new file renamed
+// over the old), so a new one shows as a new file. The page stores them in
+// one transaction of the browser's database, which a closed tab either
+// completes or drops.
+SeenFile LookAt(const char* name) {
   struct stat st;
-  if (::stat("set.dat", &st) != 0) return {};
+  if (::stat(name, &st) != 0) return {};
   return {st.st_ino, st.st_size, st.st_mtime};
+}
+
+SeenSettings LookAtSettings() {
+  return {LookAt("set.dat"), LookAt("qez.conf")};
 }
 
 void StoreSettingsIfNew() {

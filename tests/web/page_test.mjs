@@ -358,8 +358,12 @@ try {
   check('leaving the settings stores set.dat in the browser',
     (await page.evaluate(() => window.Module.qezSettingsStored)) > storedBefore);
 
-  // Second visit: the mouse setting is still on.
-  await page.reload();
+  // Second visit: the mouse setting is still on. The address's choices
+  // become their options, and only the choices do.
+  await page.goto(`${url}?spoken_menu=no&data_dir=/elsewhere`);
+  const args = await page.evaluate(() => window.Module.arguments);
+  check('the address passes its choices as options and nothing else',
+    args.includes('--spoken-menu=no') && !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
   screen('title after a reload', await waitForScreen(page, want.title, 60000));
   await page.keyboard.press('Space');
   await page.keyboard.press('2');

@@ -1,7 +1,20 @@
 // Runs inside the program's module before main: the pictures and clips are at
 // /data, and set.dat lives in the browser's storage, mounted as the current
 // directory, where the program reads and writes it.
-Module['arguments'] = Module['arguments'] || ['--data-dir', '/data'];
+// The address's parameters are the lasting choices for this visit, by their
+// qez.conf names (?scan_ms=1500): each becomes the option of the same name
+// with dashes. Only those names pass, so an address cannot give the program
+// any other option.
+Module['arguments'] = Module['arguments'] || (function () {
+  var args = ['--data-dir', '/data'];
+  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices'];
+  var given = new URLSearchParams(window.location.search);
+  choices.forEach(function (name) {
+    var value = given.get(name);
+    if (value !== null && value !== '') args.push('--' + name.replace(/_/g, '-') + '=' + value);
+  });
+  return args;
+})();
 Module['preRun'] = [].concat(Module['preRun'] || []);
 Module['preRun'].push(function () {
   var dir = '/settings';
@@ -15,7 +28,7 @@ Module['preRun'].push(function () {
   });
 });
 
-// Called by the page's backend after each new set.dat. One store at a time;
+// Called by the page's backend after each new set.dat or qez.conf. One store at a time;
 // a call while one runs stores again after it. Each store is one transaction
 // of the browser's database, so a closed tab keeps the old set.dat or the new
 // one, never a part of it. qezSettingsStored counts the stores that finished.

@@ -1,0 +1,182 @@
+#include "shell/settings_more.h"
+
+#include <algorithm>
+
+#include "data/texts.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/timing.h"
+#include "shell/choices.h"
+#include "shell/screen.h"
+
+namespace settings_more {
+namespace {
+
+// The rows stand between the title and the hint lines, each label ending at
+// the right edge of the labels' column and each value ending where the
+// value cells end, as a right-to-left page reads.
+constexpr int kLabelRight = 560;
+constexpr int kValueLeft = 100;
+constexpr int kValueRight = 290;
+constexpr int kFirstRowY = 130;
+constexpr int kTextPx = 16;  // a character at text size 2
+
+// Scanning intervals a parent picks from, in ms; 0 is off.
+constexpr int kScanChoicesMs[] = {0, 1000, 1500, 2000, 3000};
+
+int RowGap(size_t rows) {
+  return std::min(45, 260 / static_cast<int>(std::max<size_t>(rows, 1)));
+}
+
+// Seconds with as many decimals as the interval needs: 1500 is 1.5.
+std::string SecondsText(int ms) {
+  std::string text = IntToText(ms / 1000);
+  int rest = ms % 1000;
+  if (rest == 0) return text;
+  std::string decimals = IntToText(1000 + rest).substr(1);
+  while (decimals.back() == '0') decimals.pop_back();
+  return text + "." + decimals;
+}
+
+std::string ShownValue(const Row& row) {
+  if (row.held) return row.values.empty() ? std::string() : row.values.front();
+  int at = row.current();
+  if (at >= 0 && at < static_cast<int>(row.values.size()))
+    return row.values[static_cast<size_t>(at)];
+  return row.value_text ? row.value_text() : std::string();
+}
+
+void DrawValue(const std::vector<Row>& rows, size_t row, uint16_t colour) {
+  const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
+  const std::string text = ShownValue(rows[row]);
+  SetColor(colour);
+  OutTextXY(kValueRight - kTextPx * static_cast<int>(text.size()), y, text);
+}
+
+void EraseValue(const std::vector<Row>& rows, size_t row) {
+  const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
+  Bar(kValueLeft, y, kValueRight, y + kTextPx + 2);
+}
+
+// The settings screen's panel and colours.
+void DrawPage(const std::vector<Row>& rows) {
+  ClearScreen();
+  SetFillStyle(SolidFill, LightCyan);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  SetFillStyle(SolidFill, Blue);
+  Bar(40, 40, GetMaxX() - 40, GetMaxY() - 40);
+
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  SetColor(LightMagenta);
+  OutTextXY(320 - 12 * static_cast<int>(texts::MoreTitle.size()), 60, texts::MoreTitle);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(LightGreen);
+  OutTextXY(100, 400, texts::SettingsHintRow);
+  OutTextXY(100, 420, texts::MoreHintEsc);
+
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
+    SetColor(LightRed);
+    OutTextXY(kLabelRight - kTextPx * static_cast<int>(rows[row].label.size()), y, rows[row].label);
+    DrawValue(rows, row, LightCyan);
+  }
+}
+
+// One step of the row's value: forwards for Enter and Left (the way a
+// right-to-left line reads on), backwards for Right.
+void Step(Row& row, int by) {
+  const int count = static_cast<int>(row.values.size());
+  if (row.held || count == 0) return;
+  int at = row.current();
+  at = at < 0 ? 0 : ((at + by) % count + count) % count;
+  row.choose(at);
+}
+
+}  // namespace
+
+Row YesNoRow(std::string_view label, bool& flag) {
+  Row row;
+  row.label = label;
+  row.values = {std::string(texts::SettingsNo), std::string(texts::SettingsYes)};
+  row.current = [&flag] { return flag ? 1 : 0; };
+  row.choose = [&flag](int index) { flag = index == 1; };
+  return row;
+}
+
+Row NumberRow(std::string_view label, std::vector<std::pair<int, std::string>> choices, int& number,
+              std::function<std::string()> other_text) {
+  Row row;
+  row.label = label;
+  std::vector<int> numbers;
+  for (auto& [n, text] : choices) {
+    numbers.push_back(n);
+    row.values.push_back(std::move(text));
+  }
+  row.current = [&number, numbers] {
+    auto at = std::find(numbers.begin(), numbers.end(), number);
+    return at == numbers.end() ? -1 : static_cast<int>(at - numbers.begin());
+  };
+  row.choose = [&number, numbers](int index) { number = numbers[static_cast<size_t>(index)]; };
+  row.value_text = std::move(other_text);
+  return row;
+}
+
+std::vector<Row> Rows() {
+  std::vector<std::pair<int, std::string>> scan;
+  for (int ms : kScanChoicesMs)
+    scan.emplace_back(ms, ms == 0 ? std::string(texts::MoreScanOff) : SecondsText(ms));
+  return {
+      YesNoRow(texts::MoreSpokenQuestions, Choices.SpokenQuestions),
+      YesNoRow(texts::MoreSpokenMenu, Choices.SpokenMenu),
+      NumberRow(texts::MoreScan, std::move(scan), Choices.ScanMs,
+                [] { return SecondsText(Choices.ScanMs); }),
+  };
+}
+
+}  // namespace settings_more
+
+void MoreSettingsScreen() {
+  using settings_more::Row;
+  std::vector<Row> rows = settings_more::Rows();
+  settings_more::DrawPage(rows);
+  size_t row = 0;
+  uint8_t key = 0;
+  while (key != KeyEsc) {
+    switch (key) {
+      case KeyEnter:
+        if (rows[row].held) {
+          if (keyboard::HeldFor(KeyEnter, settings_more::kHoldMs)) rows[row].held();
+        } else {
+          settings_more::Step(rows[row], 1);
+        }
+        break;
+      case ScanLeft:
+        settings_more::Step(rows[row], 1);
+        break;
+      case ScanRight:
+        settings_more::Step(rows[row], -1);
+        break;
+      case ScanUp:
+        if (row > 0) --row;
+        break;
+      case ScanDown:
+        if (row + 1 < rows.size()) ++row;
+        break;
+      default:
+        break;
+    }
+    // Drawn at once, so a row the cursor passes by quickly keeps its value.
+    settings_more::EraseValue(rows, row);
+    settings_more::DrawValue(rows, row, LightCyan);
+    while (!KeyWaiting()) {
+      settings_more::DrawValue(rows, row, LightMagenta);
+      WaitMs(30);
+      settings_more::DrawValue(rows, row, LightCyan);
+    }
+    key = ReadKeyCode();
+    // An extended key's scan code follows its 0.
+    if (key == 0 && KeyWaiting()) key = ReadKeyCode();
+  }
+  SaveChoices();
+}

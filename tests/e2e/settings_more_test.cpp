@@ -1,0 +1,61 @@
+// The second settings page: a parent's long TAB opens it, a tap does not, and
+// leaving it writes qez.conf, kept line for line, never set.dat.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+constexpr uint8_t kLightCyan = 11, kLightRed = 12;
+
+const std::string kToSettings = "key SPACE\nkey 2\nwait 1000\nkey 0\nwait 100\n";
+const std::string kOpenMore = "hold TAB 3200\nwait 100\nshot more.png\n";
+// Down to scanning, two steps on (off, 1 s, 1.5 s), up to spoken questions
+// and one step: out of the page, out of the settings, out of the program.
+const std::string kChangeAndLeave =
+    "key DOWN\nwait 50\nkey DOWN ENTER LEFT\nwait 50\nkey UP UP ENTER\nwait 100\nkey ESC\n"
+    "wait 200\nshot settings.png\nkey ESC\nwait 1000\nkey ESC\nwait 100\n";
+
+bool IsMorePage(const e2e::Screen& s) {
+  // The settings screen's panel, and a row's label above the first row of
+  // the settings screen.
+  return s.ok && s.At(5, 5) == kLightCyan && s.Count(300, 130, 560, 146, kLightRed) > 50;
+}
+
+TEST(SettingsMore, AHeldTabOpensItAndLeavingItWritesQezConfKeepingItsLines) {
+  for (bool kiosk : {false, true}) {
+    SCOPED_TRACE(kiosk ? "kiosk" : "window");
+    e2e::Options o;
+    o.set_dat = "1011\r\n";
+    o.write_set_dat = true;
+    if (kiosk) o.args = {"--kiosk"};
+    const std::string dir = e2e::MakeTempDir();
+    o.dir = dir;
+    e2e::WriteFile(dir + "/qez.conf", "# our choices\nscan_ms = 3000\nfuture_key = a # b\n");
+    const std::string to_settings =
+        kiosk ? "key SPACE\nkey 2\nwait 1000\nhold 0 3200\nwait 100\n" : kToSettings;
+    e2e::Run run = e2e::RunQez(to_settings + kOpenMore + kChangeAndLeave, o);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(IsMorePage(run.Shot("more.png")));
+    EXPECT_FALSE(IsMorePage(run.Shot("settings.png")));
+    // 3000 steps on to off and then to 1 s; a headless run's spoken
+    // questions start off.
+    EXPECT_EQ(e2e::ReadFile(dir + "/qez.conf"),
+              "# our choices\nscan_ms = 1000\nfuture_key = a # b\nspoken_questions = yes\n");
+    EXPECT_EQ(e2e::ReadFile(dir + "/set.dat"), "1011\r\n");
+    ASSERT_NE(run.First("choices write"), nullptr);
+    EXPECT_LT(run.Find("choices write"), run.Find("settings write"));
+  }
+}
+
+TEST(SettingsMore, ATapOfTabDoesNothing) {
+  e2e::Run run = e2e::RunQez(kToSettings + "key TAB\nwait 100\nhold TAB 2500\nwait 600\n" +
+                             "shot settings.png\nkey ESC\nwait 1000\nkey ESC\nwait 100\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.First("choices write"), nullptr);
+  e2e::DiffersFromGolden(run.Shot("settings.png"), "settings");
+}
+
+}  // namespace
