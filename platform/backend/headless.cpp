@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -25,7 +27,7 @@
 namespace headless {
 namespace {
 
-enum class Kind {
+enum class Kind : uint8_t {
   kWait,
   kKeys,
   kHold,
@@ -40,23 +42,38 @@ enum class Kind {
   kQuit
 };
 
+// A script may be millions of lines, all parsed before anything runs, so a
+// command is 20 bytes whatever it is; key codes and file names stand in the
+// harness's pools. Beyond its kind and line a command has:
+//   wait, hold, touch, pad: ms            keys, shot: first, count (in the pools)
+//   mouse, click, tap, touch: x, y (tap: a second finger at x2, y2 when x2 >= 0)
+//   code: the key of a hold, the button of a pad, press, release or click
 struct Command {
   Kind kind = Kind::kWait;
-  int line = 0;
-  uint64_t wait_ms = 0;
-  // kKeys: each entry is a code, or -(scan code) - 1 for an extended key.
-  std::vector<int> keys;
-  int x = 0, y = 0;
-  int x2 = -1, y2 = -1;  // kTap: a second finger, when x2 >= 0
-  pointer::Pad pad = pointer::Pad::kA;
-  mouse_driver::Button button = mouse_driver::kLeft;
-  std::string file;
+  uint8_t code = 0;
+  uint16_t count = 0;  // a line is at most kMaxScriptLine characters
+  uint32_t line = 0;
+  uint32_t ms_or_first = 0;
+  int16_t x = 0, y = 0, x2 = -1, y2 = -1;
 };
+static_assert(sizeof(Command) == 20);
 
+// Scripts larger than this are refused: one that grows without end (from a
+// pipe) would otherwise take all the memory before it is checked.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 constexpr size_t kMaxScriptLine = 64 * 1024;
 
+// The parsed script. Deques grow without copying what they hold, so memory
+// stays a few times the script's size while it is read.
+struct Script {
+  std::deque<Command> commands;
+  // Key codes: a code, or -(scan code) - 1 for an extended key.
+  std::deque<int16_t> keys;
+  std::string names;  // the file names of shots, one after the other
+};
+
 struct Harness {
-  std::vector<Command> script;
+  Script script;
   size_t next = 0;       // next command to carry out
   uint64_t next_at = 0;  // the virtual time at which it is carried out
   uint64_t now = 0;      // the virtual clock
@@ -72,6 +89,20 @@ struct Harness {
   pointer::Pad pad = pointer::Pad::kA;
   uint64_t pad_up_at = 0;
 } harness;
+
+// One line as parsed, before it is stored compactly.
+struct Parsed {
+  Kind kind = Kind::kWait;
+  int line = 0;
+  uint64_t wait_ms = 0;
+  // kKeys: each entry is a code, or -(scan code) - 1 for an extended key.
+  std::vector<int> keys;
+  int x = 0, y = 0;
+  int x2 = -1, y2 = -1;  // kTap: a second finger, when x2 >= 0
+  pointer::Pad pad = pointer::Pad::kA;
+  mouse_driver::Button button = mouse_driver::kLeft;
+  std::string file;
+};
 
 // The fingers of the script: a tap's two and a touch's one.
 constexpr int64_t kFirstFinger = 1, kSecondFinger = 2;
@@ -133,7 +164,7 @@ bool ParsePoint(const std::string& x, const std::string& y, int& px, int& py) {
 }
 
 // tap X Y [X2 Y2] (a second finger with it: two fingers together), touch X Y MS.
-bool ParsePointerCommand(const std::string& word, const std::vector<std::string>& args, Command& c,
+bool ParsePointerCommand(const std::string& word, const std::vector<std::string>& args, Parsed& c,
                          std::string& error) {
   long ms = 0;
   if (word == "tap") {
@@ -154,7 +185,7 @@ bool ParsePointerCommand(const std::string& word, const std::vector<std::string>
 }
 
 // pad BUTTON [MS]: pressed and let go, or held MS ms.
-bool ParsePadCommand(const std::vector<std::string>& args, Command& c, std::string& error) {
+bool ParsePadCommand(const std::vector<std::string>& args, Parsed& c, std::string& error) {
   static const struct {
     const char* name;
     pointer::Pad pad;
@@ -175,14 +206,50 @@ bool ParsePadCommand(const std::vector<std::string>& args, Command& c, std::stri
          false;
 }
 
-bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& script,
-               std::string& error) {
-  std::string line = raw;
+void Store(const Parsed& p, Script& script) {
+  Command c;
+  c.kind = p.kind;
+  c.line = static_cast<uint32_t>(p.line);
+  c.ms_or_first = static_cast<uint32_t>(p.wait_ms);
+  c.x = static_cast<int16_t>(p.x);
+  c.y = static_cast<int16_t>(p.y);
+  c.x2 = static_cast<int16_t>(p.x2);
+  c.y2 = static_cast<int16_t>(p.y2);
+  switch (p.kind) {
+    case Kind::kKeys:
+      c.ms_or_first = static_cast<uint32_t>(script.keys.size());
+      c.count = static_cast<uint16_t>(p.keys.size());
+      script.keys.insert(script.keys.end(), p.keys.begin(), p.keys.end());
+      break;
+    case Kind::kHold:
+      c.code = static_cast<uint8_t>(p.keys[0]);
+      break;
+    case Kind::kPad:
+      c.code = static_cast<uint8_t>(p.pad);
+      break;
+    case Kind::kPress:
+    case Kind::kRelease:
+    case Kind::kClick:
+      c.code = static_cast<uint8_t>(p.button);
+      break;
+    case Kind::kShot:
+      c.ms_or_first = static_cast<uint32_t>(script.names.size());
+      c.count = static_cast<uint16_t>(p.file.size());
+      script.names += p.file;
+      break;
+    default:
+      break;
+  }
+  script.commands.push_back(c);
+}
+
+bool ParseLine(std::string_view raw, int line_number, Script& script, std::string& error) {
+  std::string line(raw);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::istringstream in(line);
   std::string word;
   if (!(in >> word) || word[0] == '#') return true;
-  Command c;
+  Parsed c;
   c.kind = Kind::kWait;
   c.line = line_number;
   std::vector<std::string> args;
@@ -256,39 +323,79 @@ bool ParseLine(const std::string& raw, int line_number, std::vector<Command>& sc
   } else {
     return error = "unknown command '" + word + "'", false;
   }
-  script.push_back(c);
+  Store(c, script);
   return true;
 }
 
-bool ParseAll(std::istream& in, std::vector<Command>& script, int& line_number,
-              std::string& error) {
-  std::string line;
-  for (line_number = 1; std::getline(in, line); ++line_number)
-    if (!ParseLine(line, line_number, script, error)) return false;
-  return true;
-}
+// Parses a script as its bytes come, line by line, so that only its commands
+// are kept. A line longer than kMaxScriptLine is an error (standard input may
+// be a device that never ends a line), and so is a script of more than
+// kMaxScriptBytes.
+class Reader {
+ public:
+  explicit Reader(Script& script) : script_(script) {}
 
-// The whole script from fd, refusing a line longer than kMaxScriptLine
-// (standard input may be a device that never ends a line).
-bool ReadScript(int fd, std::string& text, int& line_number, std::string& error) {
-  char buffer[4096];
-  size_t line_length = 0;
-  line_number = 1;
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return error = std::string("cannot be read: ") + std::strerror(errno), false;
-    if (n == 0) return true;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buffer[i] == '\n') {
-        ++line_number;
-        line_length = 0;
-      } else if (++line_length > kMaxScriptLine) {
-        return error = "longer than " + std::to_string(kMaxScriptLine) + " characters", false;
-      }
+  // False on the first error.
+  bool Take(std::string_view bytes) {
+    total_ += bytes.size();
+    if (total_ > kMaxScriptBytes) return too_large_ = true, false;
+    while (!bytes.empty()) {
+      const size_t end = bytes.find('\n');
+      const std::string_view part = bytes.substr(0, end);
+      if (line_.size() + part.size() > kMaxScriptLine)
+        return error_ = "longer than " + std::to_string(kMaxScriptLine) + " characters", false;
+      line_.append(part);
+      if (end == std::string_view::npos) break;
+      if (!ParseLine(line_, line_number_, script_, error_)) return false;
+      line_.clear();
+      ++line_number_;
+      bytes.remove_prefix(end + 1);
     }
-    text.append(buffer, static_cast<size_t>(n));
+    return true;
   }
+  // The end of the script, which may end in a line without its end.
+  bool Finish() { return line_.empty() || ParseLine(line_, line_number_, script_, error_); }
+
+  int line_number() const { return line_number_; }
+  const std::string& error() const { return error_; }
+  bool too_large() const { return too_large_; }
+
+ private:
+  Script& script_;
+  std::string line_;
+  int line_number_ = 1;
+  size_t total_ = 0;
+  bool too_large_ = false;
+  std::string error_;
+};
+
+// Reads the script from fd into the harness; false after saying why.
+bool ReadScript(int fd, const std::string& name) {
+  const std::string shown = name == "-" ? "on standard input" : name;
+  Reader reader(harness.script);
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      program::Complain("cannot read the script %s: %s", shown.c_str(), std::strerror(errno));
+      return false;
+    }
+    if (n == 0 ? reader.Finish() : reader.Take({buffer.data(), static_cast<size_t>(n)})) {
+      if (n == 0) return true;
+      continue;
+    }
+    if (reader.too_large())
+      program::Complain("the script %s is larger than %zu MiB", shown.c_str(),
+                        kMaxScriptBytes >> 20);
+    else
+      program::Complain("script line %d: %s", reader.line_number(), reader.error().c_str());
+    return false;
+  }
+}
+
+mouse_driver::Button ButtonOf(const Command& c) {
+  return static_cast<mouse_driver::Button>(c.code);
 }
 
 void Carry(const Command& c) {
@@ -296,7 +403,8 @@ void Carry(const Command& c) {
     case Kind::kWait:
       break;
     case Kind::kKeys:
-      for (int k : c.keys) {
+      for (uint32_t i = c.ms_or_first; i < c.ms_or_first + c.count; ++i) {
+        const int k = harness.script.keys[i];
         if (k < 0)
           keyboard::PushExtended(static_cast<uint8_t>(-k - 1));
         else
@@ -304,25 +412,25 @@ void Carry(const Command& c) {
       }
       break;
     case Kind::kHold:
-      keyboard::PushCode(static_cast<uint8_t>(c.keys[0]));
-      keyboard::KeyDown(static_cast<uint8_t>(c.keys[0]));
+      keyboard::PushCode(c.code);
+      keyboard::KeyDown(c.code);
       harness.holding = true;
-      harness.held_code = static_cast<uint8_t>(c.keys[0]);
-      harness.release_at = harness.now + c.wait_ms;
+      harness.held_code = c.code;
+      harness.release_at = harness.now + c.ms_or_first;
       break;
     case Kind::kMouse:
       mouse_driver::PointerMoved(c.x, c.y);
       break;
     case Kind::kPress:
-      mouse_driver::ButtonEvent(c.button, true);
+      mouse_driver::ButtonEvent(ButtonOf(c), true);
       break;
     case Kind::kRelease:
-      mouse_driver::ButtonEvent(c.button, false);
+      mouse_driver::ButtonEvent(ButtonOf(c), false);
       break;
     case Kind::kClick:
       mouse_driver::PointerMoved(c.x, c.y);
-      mouse_driver::ButtonEvent(c.button, true);
-      mouse_driver::ButtonEvent(c.button, false);
+      mouse_driver::ButtonEvent(ButtonOf(c), true);
+      mouse_driver::ButtonEvent(ButtonOf(c), false);
       break;
     case Kind::kTap:
       pointer::FingerDown(kFirstFinger, c.x, c.y);
@@ -335,22 +443,26 @@ void Carry(const Command& c) {
       harness.touching = true;
       harness.touch_x = c.x;
       harness.touch_y = c.y;
-      harness.lift_at = harness.now + c.wait_ms;
+      harness.lift_at = harness.now + c.ms_or_first;
       break;
-    case Kind::kPad:
-      pointer::PadButton(c.pad, true);
-      if (c.wait_ms == 0) {
-        pointer::PadButton(c.pad, false);
+    case Kind::kPad: {
+      const auto pad = static_cast<pointer::Pad>(c.code);
+      pointer::PadButton(pad, true);
+      if (c.ms_or_first == 0) {
+        pointer::PadButton(pad, false);
         break;
       }
       harness.pad_down = true;
-      harness.pad = c.pad;
-      harness.pad_up_at = harness.now + c.wait_ms;
+      harness.pad = pad;
+      harness.pad_up_at = harness.now + c.ms_or_first;
       break;
-    case Kind::kShot:
-      if (!png::WriteIndexed(c.file, Framebuffer(), kScreenWidth, kScreenHeight))
-        program::ReportRunFailure("script line %d: cannot write %s", c.line, c.file.c_str());
+    }
+    case Kind::kShot: {
+      const std::string file = harness.script.names.substr(c.ms_or_first, c.count);
+      if (!png::WriteIndexed(file, Framebuffer(), kScreenWidth, kScreenHeight))
+        program::ReportRunFailure("script line %u: cannot write %s", c.line, file.c_str());
       break;
+    }
     case Kind::kQuit:
       // As closing the window: a child-proof run goes on.
       if (!CurrentOptions().kiosk) program::Quit();
@@ -406,12 +518,12 @@ void MoveClockTo(uint64_t ms, bool blocked = false) {
 // Lets the program run until `until`, carrying out the script's actions at
 // their times on the way.
 void RunUntil(uint64_t until) {
-  while (harness.next < harness.script.size() && harness.next_at <= until) {
+  while (harness.next < harness.script.commands.size() && harness.next_at <= until) {
     MoveClockTo(harness.next_at);
-    const Command& c = harness.script[harness.next++];
+    const Command& c = harness.script.commands[harness.next++];
     if (c.kind == Kind::kWait || c.kind == Kind::kHold || c.kind == Kind::kTouch ||
         c.kind == Kind::kPad)
-      harness.next_at += c.wait_ms;
+      harness.next_at += c.ms_or_first;
     if (c.kind != Kind::kWait) Carry(c);
   }
   MoveClockTo(until);
@@ -419,7 +531,7 @@ void RunUntil(uint64_t until) {
 }
 
 bool ScriptUsedUp() {
-  return harness.next >= harness.script.size() && harness.next_at <= harness.now &&
+  return harness.next >= harness.script.commands.size() && harness.next_at <= harness.now &&
          !pointer::Pending();
 }
 
@@ -438,7 +550,7 @@ void BlockForInput() {
     pointer::Pump();
     return;
   }
-  if (harness.next >= harness.script.size()) {
+  if (harness.next >= harness.script.commands.size()) {
     // Nothing more will come: let a trailing wait run out, then end.
     MoveClockTo(harness.next_at, true);
     if (keyboard::CodesWaiting() > 0 || pointer::Pending()) return;
@@ -459,9 +571,12 @@ void Shutdown() {}
 }  // namespace
 
 bool CheckScript(const std::string& text, int& line_number, std::string& error) {
-  std::istringstream in(text);
-  std::vector<Command> script;
-  return ParseAll(in, script, line_number, error);
+  Script script;
+  Reader reader(script);
+  const bool ok = reader.Take(text) && reader.Finish();
+  line_number = reader.line_number();
+  error = reader.too_large() ? "larger than 16 MiB" : reader.error();
+  return ok;
 }
 
 bool Start(const Options& options) {
@@ -475,19 +590,9 @@ bool Start(const Options& options) {
       return false;
     }
   }
-  std::string text, error;
-  int line_number = 0;
-  const bool read = ReadScript(fd, text, line_number, error);
+  const bool read = ReadScript(fd, options.script);
   if (fd != 0) ::close(fd);
-  if (!read) {
-    program::Complain("script line %d: %s", line_number, error.c_str());
-    return false;
-  }
-  std::istringstream in(text);
-  if (!ParseAll(in, harness.script, line_number, error)) {
-    program::Complain("script line %d: %s", line_number, error.c_str());
-    return false;
-  }
+  if (!read) return false;
   audio::SetClock(audio::Clock::kVirtual, 0);
   backend::Install({Sleep, PollIdle, BlockForInput, NowMs, Shutdown});
   // Actions before the first wait are carried out at time 0, when the program

@@ -9,7 +9,8 @@ struct Options;
 
 namespace headless {
 // Reads and checks the script. On a script error prints it with its line
-// number on stderr and returns false (the program then ends with code 2).
+// number on stderr and returns false (the program then ends with code 2); so
+// too for a script larger than 16 MiB, which is not read past that.
 bool Start(const Options& options);
 
 // Parses a script without running it: false with the line and the reason of

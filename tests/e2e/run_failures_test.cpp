@@ -3,6 +3,7 @@
 // special files among the data do not hang the program.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,18 @@
 #include "harness.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const std::string kToMenu = "key SPACE\nkey 2\nwait 1000\n";
 
@@ -60,6 +73,54 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
   e2e::Run ok = e2e::RunQez(kToMenu + "shot s.png\n");
   EXPECT_EQ(ok.exit_code, 0);
   EXPECT_EQ(ok.err, "");
+}
+
+long PeakKbOfRun(const std::string& script_path) {
+  const std::string dir = e2e::MakeTempDir();
+  const pid_t pid = e2e::SpawnQez(
+      {"--headless", "--script", script_path, "--data-dir", QEZ_RUNTIME_DATA_DIR}, dir);
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+TEST(RunFailures, AScriptHasASizeLimitAndBelowItTakesLittleMemory) {
+  const std::string dir = e2e::MakeTempDir();
+  const size_t kLimit = size_t{16} << 20;
+  // Past the limit: refused before anything runs, from a file or a pipe that
+  // never ends.
+  {
+    std::string big;
+    while (big.size() <= kLimit) big += "wait 1\n";
+    e2e::Run run = e2e::RunQez(big);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("is larger than 16 MiB"), std::string::npos) << run.err;
+    EXPECT_EQ(run.First("start"), nullptr);
+  }
+  const std::string command =
+      "cd " + dir + " && (ulimit -v " + (kSanitized ? "unlimited" : "1000000") +
+      "; yes 'key SPACE' | timeout 60 " QEZ_BINARY
+      " --headless --script - --data-dir " QEZ_RUNTIME_DATA_DIR " 2>err; echo $? >code)";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(e2e::ReadFile(dir + "/code"), "2\n");
+  EXPECT_NE(e2e::ReadFile(dir + "/err").find("standard input is larger than 16 MiB"),
+            std::string::npos)
+      << e2e::ReadFile(dir + "/err");
+
+  // Just below it, in the shortest lines there are: the commands held take a
+  // few times the script's size, not tens of times.
+  e2e::WriteFile(dir + "/small.txt", "quit\n");
+  std::string keys = "quit\n";
+  while (keys.size() < kLimit - 6) keys += "key 1\n";
+  e2e::WriteFile(dir + "/keys.txt", keys);
+  const long small_kb = PeakKbOfRun(dir + "/small.txt"), keys_kb = PeakKbOfRun(dir + "/keys.txt");
+  ASSERT_GT(small_kb, 0);
+  ASSERT_GT(keys_kb, 0);
+  EXPECT_LT(keys_kb - small_kb, static_cast<long>(5 * (keys.size() >> 10)))
+      << "a script of " << (keys.size() >> 10) << " KiB";
 }
 
 TEST(RunFailures, ADataFolderFromTheEnvironmentIsCheckedAsTheOptionIs) {
