@@ -10,11 +10,13 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/pacing.h"
+#include "platform/pointer.h"
 #include "platform/progress.h"
 #include "platform/timing.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 #include "shell/shell_state.h"
 #include "sound/tune_player.h"
 #include "sound/voice.h"
@@ -80,12 +82,32 @@ void ChooseWithMouse() {
   MouseHide();
 }
 
+// Without the mouse a tap still answers: on an answer place it moves the
+// marker there and chooses it, as Enter does.
+int tapped_place = 0;
+
+pointer::Keys ChoosingPress(pointer::Button, int x, int y) {
+  const int place = screen_input::AnswerPlaceAt(x, y);
+  if (place == 0) return {};
+  tapped_place = place;
+  return {KeyEnter};
+}
+
+// After judging a tap goes on and a long touch (the right button) goes back.
+pointer::Keys NextPress(pointer::Button button, int, int) {
+  return {button == pointer::Button::kLeft ? KeyEnter : KeyEsc};
+}
+
 void ChooseWithKeys() {
+  screen_input::MapScope map({ChoosingPress, nullptr});
+  tapped_place = 0;
   for (;;) {
     DrawAnswerMarker(Question.ChosenAnswer, LightCyan);
     uint8_t key = ReadKeyCode();
     if (KeyWaiting()) key = ReadKeyCode();
     DrawAnswerMarker(Question.ChosenAnswer, Black);
+    if (key == KeyEnter && tapped_place != 0)
+      Question.ChosenAnswer = static_cast<int16_t>(tapped_place);
     if (key == KeyEnter) return;
     if (key == ScanLeft)
       Question.ChosenAnswer =
@@ -127,6 +149,7 @@ void ReadNextKeyWithMouse() {
 }
 
 void ReadNextKeyWithKeys() {
+  screen_input::MapScope map({NextPress, nullptr});
   WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
   if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
   uint8_t key = ReadKeyCode();

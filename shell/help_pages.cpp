@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "shell/question_state.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void WriteHelpLines(const HelpLine (&lines)[N]) {
 }  // namespace
 
 void HelpPages() {
+  screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
   SetQuestionText(std::string(texts::HelpTitle));
   ShowQuestionScreen();
   Pictures.PictureNumber = 47;

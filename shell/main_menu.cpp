@@ -8,7 +8,9 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/options.h"
+#include "platform/pointer.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 #include "shell/shell_state.h"
 #include "sound/tune_player.h"
 
@@ -51,6 +53,52 @@ bool KioskLets(uint8_t key) {
   return !CurrentOptions().kiosk || !IsParentKey(key) || keyboard::HeldFor(key, kParentHoldMs);
 }
 
+// ---- the pointer and the pad ----
+
+// The settings and the way out need a press held as long as a parent's key:
+// a stray tap never ends the program. In the child-proof mode only the
+// parent's held key opens them.
+pointer::Keys MenuPress(pointer::Button, int x, int y) {
+  const char key = screen_input::MenuKeyAt(x, y);
+  if (key == 0) return {};
+  if (!IsParentKey(static_cast<uint8_t>(key))) return {key};
+  if (CurrentOptions().kiosk) return {};
+  return {key, kParentHoldMs};
+}
+
+void FrameMenuRow(int index, bool on) {
+  const int16_t row = screen_input::kPickableMenuRows[index].text_row;
+  screen_input::FrameLine(80, 18 * row - 9, 25, on);
+}
+
+screen_input::RowPick pick(screen_input::kPickableMenuRowCount, FrameMenuRow);
+
+// The pad's arrows only move the frame: they give a code the menu drops, so
+// that the tune stops and the frame is drawn from the menu's own loop.
+pointer::Keys MenuPad(pointer::Pad button) {
+  switch (button) {
+    case pointer::Pad::kUp:
+    case pointer::Pad::kLeft:
+      pick.Step(-1);
+      return {0};
+    case pointer::Pad::kDown:
+    case pointer::Pad::kRight:
+      pick.Step(1);
+      return {0};
+    case pointer::Pad::kA:
+    case pointer::Pad::kStart:
+      return {screen_input::kPickableMenuRows[pick.Wanted()].key};
+    case pointer::Pad::kB:
+      if (CurrentOptions().kiosk) return {};
+      return {KeyEsc, kParentHoldMs};
+  }
+  return {};
+}
+
+void ShowPick() {
+  if (pointer::PadUsed()) pick.Show();
+}
+
 void DrawKioskHint() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(LightCyan);
@@ -89,12 +137,18 @@ void DrawMainMenu() {
   SetColor(LightMagenta);
   OutTextXY(150, 400, texts::MenuPrompt);
   if (CurrentOptions().kiosk) DrawKioskHint();
+  pick.Forget();
+  ShowPick();
   PlayTitleTune(SoundOn());
 }
 
 void GetMenuChoice() {
+  screen_input::MapScope map({MenuPress, MenuPad});
   DrawMainMenu();
   uint8_t key = ReadKeyCode();
-  while (!IsMenuKey(key) || !KioskLets(key)) key = ReadKeyCode();
+  while (!IsMenuKey(key) || !KioskLets(key)) {
+    ShowPick();
+    key = ReadKeyCode();
+  }
   Shell.MenuKey = static_cast<char>(key);
 }

@@ -11,6 +11,7 @@
 #include "shell/choices.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 #include "shell/settings_more.h"
 #include "shell/shell_state.h"
 #include "sound/voice.h"
@@ -101,6 +102,18 @@ void DrawSettingsScreen() {
     OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
 }
 
+// The row a tap chose, for the Enter it gave.
+int tapped_row = 0;
+
+// A tap on a row moves the cursor there and toggles it; on the hints, leaves.
+pointer::Keys SettingsPress(pointer::Button, int x, int y) {
+  const int row = screen_input::SettingsRowAt(x, y);
+  if (row == screen_input::kSettingsHints) return {KeyEsc};
+  if (row == 0) return {};
+  tapped_row = row;
+  return {KeyEnter};
+}
+
 void ApplySettings() {
   if (Shell.Settings[SettingMouse] == 1 && Shell.MouseOn == 0) {
     Shell.MouseOn = 1;
@@ -135,15 +148,19 @@ void OpenMoreIfHeld() {
 void SettingsScreen() {
   // Closing the window here keeps the changes, as leaving with ESC would.
   program::SetAtQuit(ApplySettings);
+  screen_input::MapScope map({SettingsPress, nullptr});
   DrawSettingsScreen();
   int row = 1;
   uint8_t key = '1';
+  tapped_row = 0;
   while (key != KeyEsc) {
     // After an extended key's 0 the scan code is waiting: it is the key.
     if (KeyWaiting()) {
       key = ReadKeyCode();
       if (KeyWaiting()) key = ReadKeyCode();
     }
+    if (key == KeyEnter && tapped_row != 0) row = tapped_row;
+    tapped_row = 0;
     switch (key) {
       case KeyEnter:
       case ScanLeft:

@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pointer.h"
 #include "platform/program.h"
 #include "platform/progress.h"
 #include "shell/choices.h"
@@ -16,6 +17,7 @@
 #include "shell/mouse.h"
 #include "shell/parents.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "sound/kit.h"
@@ -92,7 +94,29 @@ void TitleScreen() {
   OutTextXY(10, 260, texts::TitlePressKey);
 }
 
+pointer::Keys VoicePress(pointer::Button, int x, int y) {
+  const char key = screen_input::VoiceChoiceAt(x, y);
+  if (key == 0) return {};
+  return {key};
+}
+
+void FrameVoiceLine(int index, bool on) {
+  screen_input::FrameLine(80, 180 + 60 * index, 24, on);
+}
+
+screen_input::RowPick voice_pick(2, FrameVoiceLine);
+
+// The arrows move the frame (with a code the screen drops), A chooses.
+pointer::Keys VoicePad(pointer::Pad button) {
+  if (button == pointer::Pad::kA || button == pointer::Pad::kStart)
+    return {'1' + voice_pick.Wanted()};
+  if (button == pointer::Pad::kB) return {};
+  voice_pick.Step(1);
+  return {0};
+}
+
 char VoiceChoiceScreen() {
+  screen_input::MapScope map({VoicePress, VoicePad});
   ClearScreen();
   for (;;) {
     // A key without a meaning here draws the texts again over themselves.
@@ -103,6 +127,7 @@ char VoiceChoiceScreen() {
     SetColor(Yellow);
     OutTextXY(80, 180, texts::VoiceWithCard);
     OutTextXY(80, 240, texts::VoiceWithout);
+    if (pointer::PadUsed()) voice_pick.Show();
     switch (ReadKeyCode()) {
       case '1':
         Voice.VoiceMode = VoiceCard;
@@ -201,9 +226,12 @@ void ProgramMain() {
     Shell.MouseOn = 0;
   }
 
-  TitleScreen();
-  PlayTitleTune(SoundOn());
-  ReadKeyCode();
+  {
+    screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
+    TitleScreen();
+    PlayTitleTune(SoundOn());
+    ReadKeyCode();
+  }
   Voice.VoiceMode = VoiceChoiceScreen();
   MainLoop();
 }

@@ -1,0 +1,111 @@
+// A child with a finger, a mouse or a game pad alone: from the title to an
+// answer and back to the menu, with the mouse flag off and on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+constexpr uint8_t kBlue = 1, kLightCyan = 11, kLightRed = 12;
+
+// The title, the voice choice's second line (no voice), the menu's row of
+// activity 2 (text row 11) and its first question, up to the marker.
+const std::string kTapsToQuestion =
+    "tap 320 400\nwait 100\ntap 150 245\nwait 3000\ntap 200 194\nwait 3500\n";
+
+std::string TapPlace(int place) {
+  return "tap " + std::to_string(120 * place - 40) + " 250\nwait 12000\nshot judged.png\n";
+}
+
+e2e::Options WithSettings(const std::string& line) {
+  e2e::Options o;
+  o.set_dat = line + "\r\n";
+  return o;
+}
+
+// The place whose marker bar is all light red, or 0.
+int MarkedPlace(const e2e::Screen& s) {
+  for (int p = 1; p <= 4; ++p) {
+    const int x1 = 120 * p - 90, x2 = 120 * p + 15;
+    if (s.Count(x1, 310, x2, 320, kLightRed) == (x2 - x1 + 1) * 11) return p;
+  }
+  return 0;
+}
+
+// The menu's blue band is on the screen.
+bool IsMenu(const e2e::Screen& s) {
+  return s.Count(100, 72, 436, 120, kBlue) > 10000;
+}
+
+TEST(TouchAndPad, TapsAloneAnswerAndGoBackWithTheMouseFlagOffOrOn) {
+  for (const char* flags : {"0011", "1011"}) {
+    SCOPED_TRACE(flags);
+    // The right place, then a tap on it; a long touch goes back to the menu
+    // and a touch held 3 s on the exit row ends the program.
+    const int right = MarkedPlace(
+        e2e::RunQez(kTapsToQuestion + TapPlace(1), WithSettings(flags)).Shot("judged.png"));
+    ASSERT_GE(right, 1);
+    e2e::Run run = e2e::RunQez(kTapsToQuestion + TapPlace(right) +
+                                   "touch 300 250 1000\nwait 3000\nshot menu.png\n"
+                                   "tap 200 374\nwait 500\nshot still.png\n"
+                                   "touch 200 374 3200\nwait 100\n",
+                               WithSettings(flags));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_GE(run.Find("read 50"), 0) << "the menu's row 2 is its key";
+    EXPECT_GE(run.Find("tone 460"), 0) << "the tapped place was judged right";
+    EXPECT_TRUE(IsMenu(run.Shot("menu.png")));
+    EXPECT_TRUE(IsMenu(run.Shot("still.png"))) << "a tap on the exit row ends nothing";
+    EXPECT_EQ(run.Events("exit ").back().event, "exit 0");
+  }
+}
+
+TEST(TouchAndPad, ALongTouchOrTwoFingersAfterJudgingGoBack) {
+  const struct {
+    const char* flags;
+    const char* gesture;
+  } cases[] = {
+      {"0011", "touch 300 250 700"},        {"0011", "tap 300 250 340 250"},
+      {"1011", "touch 300 250 700"},        {"1011", "tap 300 250 340 250"},
+      {"1011", "tap 300 250\nwait 3500\n"},  // one finger: the next question
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.flags) + " " + c.gesture);
+    e2e::Run run =
+        e2e::RunQez(kTapsToQuestion + TapPlace(1) + c.gesture + "\nwait 3000\nshot after.png\n",
+                    WithSettings(c.flags));
+    const bool one_finger = std::string(c.gesture).find("340") == std::string::npos &&
+                            std::string(c.gesture).rfind("touch", 0) != 0;
+    EXPECT_EQ(IsMenu(run.Shot("after.png")), !one_finger);
+  }
+}
+
+TEST(TouchAndPad, TapsOnTheSettingsRowsToggleAndTheHintsLeave) {
+  // Row 3 (the sound) toggled, then row 1 (the mouse), then the hints leave.
+  e2e::Run run = e2e::RunQez(
+      "key SPACE\nwait 100\nkey 2\nwait 3000\nkey 0\nwait 500\ntap 300 285\nwait 200\n"
+      "tap 300 165\nwait 200\ntap 200 410\nwait 100\n",
+      WithSettings("0011"));
+  ASSERT_FALSE(run.Events("settings write").empty());
+  EXPECT_EQ(run.Events("settings write").front().event, "settings write 1001");
+}
+
+TEST(TouchAndPad, APadAloneGoesFromTheTitleToAnAnswerAndBack) {
+  // A ends the title; on the voice choice and the menu the arrows move a frame
+  // and A chooses; in the question the arrows and A are the keys; B goes back.
+  e2e::Run run = e2e::RunQez(
+      "pad A\nwait 100\npad DOWN\nwait 50\nshot voice.png\npad A\nwait 3000\npad DOWN\nwait 50\n"
+      "shot menu.png\npad A\nwait 3500\npad RIGHT\nwait 50\npad START\nwait 12000\n"
+      "pad B\nwait 3000\nshot back.png\npad B 3100\nwait 100\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_GT(run.Shot("voice.png").Count(76, 239, 468, 256, kLightCyan), 100) << "the second line";
+  EXPECT_EQ(run.Shot("voice.png").Count(76, 179, 468, 196, kLightCyan), 0);
+  EXPECT_GT(run.Shot("menu.png").Count(76, 188, 483, 205, kLightCyan), 100) << "row 2 framed";
+  EXPECT_GE(run.Find("read 50"), 0);
+  EXPECT_GE(run.Find("read 77"), 0) << "the pad's right arrow";
+  EXPECT_TRUE(IsMenu(run.Shot("back.png")));
+  EXPECT_EQ(run.Events("exit ").back().event, "exit 0");
+}
+
+}  // namespace
