@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/audio.h"
+#include "platform/program.h"
 
 namespace backend {
 namespace {
@@ -37,6 +38,21 @@ void Install(const Ops& ops) {
 }
 const Ops& Current() {
   return current;
+}
+
+void Sleep(uint32_t ms) {
+  current.sleep(ms);
+  program::QuitIfRequested(false);
+}
+
+void PollIdle() {
+  current.poll_idle();
+  program::QuitIfRequested(true);
+}
+
+void BlockForInput() {
+  current.block_for_input();
+  program::QuitIfRequested(true);
 }
 
 }  // namespace backend

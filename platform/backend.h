@@ -1,15 +1,29 @@
-// The backend: where the program's waits go. Two are built in, the SDL2 window
-// (platform/backend/sdl) and the headless harness (platform/backend/headless).
+// The backend: where the program's waits go. Three are built in: the SDL2
+// window (platform/backend/sdl), the page (platform/backend/web) and the
+// headless harness (platform/backend/headless).
 //
-// The platform services call these from the main flow only:
-//  - Sleep(ms) for WaitMs: present if the screen changed, take in input, and
+// The platform services call Sleep, PollIdle and BlockForInput below, from
+// the main flow only; they call the installed backend's operation:
+//  - sleep(ms) for WaitMs: present if the screen changed, take in input, and
 //    let ms pass (really, or on the virtual clock).
-//  - PollIdle() for a KeyWaiting or mouse poll that found nothing: present if
+//  - poll_idle() for a KeyWaiting or mouse poll that found nothing: present if
 //    changed, take in input, give the processor up until the next display
 //    frame (headless: 1 ms of virtual time).
-//  - BlockForInput() for a ReadKeyCode on an empty buffer: present, then wait
+//  - block_for_input() for a ReadKeyCode on an empty buffer: present, then wait
 //    until some input arrives (headless: move the clock to the next script
-//    action; with the script used up, end the program as closing the window).
+//    action).
+//
+// Ending the program. A backend never runs the program's shutdown itself: on
+// the window's close (or a script's `quit`, or a script used up) it records
+// the request with program::RequestQuit and returns from the operation it is
+// in at once, as every later wait operation does while the request stands.
+// What a backend may rely on:
+//  - No operation of it is entered while another is running: the shutdown
+//    steps run in the wait functions below, after the backend's operation has
+//    returned.
+//  - Those steps may wait; each wait operation is then called again and must
+//    return at once (nothing is shown, no input is taken in).
+//  - shutdown() is called once, last, from program::ExitProgram.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +40,13 @@ struct Ops {
 
 void Install(const Ops& ops);
 const Ops& Current();
+
+// The waits of the platform services: the installed backend's operation, and
+// then, when an end of the program was asked for meanwhile, the program's
+// shutdown steps (program::Quit), which do not return. A wait for input
+// asked for while those steps run ends the program at once: none will come.
+void Sleep(uint32_t ms);
+void PollIdle();
+void BlockForInput();
 
 }  // namespace backend

@@ -40,12 +40,12 @@ uint8_t Pop() {
 
 bool KeyWaiting() {
   if (buffer.count > 0) return true;
-  backend::Current().poll_idle();
+  backend::PollIdle();
   return buffer.count > 0;
 }
 
 void WaitForKey() {
-  while (buffer.count == 0) backend::Current().block_for_input();
+  while (buffer.count == 0) backend::BlockForInput();
 }
 
 uint8_t ReadKeyCode() {
@@ -92,8 +92,7 @@ bool HeldFor(uint8_t code, uint32_t hold_ms) {
     if (!held.down || held.code != code) return false;
     uint64_t so_far = HeldMs(code);
     if (so_far >= hold_ms) return true;
-    backend::Current().sleep(
-        static_cast<uint32_t>(std::min<uint64_t>(kHoldPollMs, hold_ms - so_far)));
+    backend::Sleep(static_cast<uint32_t>(std::min<uint64_t>(kHoldPollMs, hold_ms - so_far)));
   }
 }
 }  // namespace keyboard

@@ -1,6 +1,7 @@
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/machine.h"
@@ -16,6 +17,24 @@ struct DriverState {
   uint16_t event_mask = 0;
   EventHandler handler = nullptr;
 } driver;
+
+// The handlers given far addresses, in order: the n-th at offset 4n of the
+// table's own far segment (whose offset 0 is the table, as every block the
+// machine model knows).
+struct HandlerTable {
+  std::vector<EventHandler> handlers;
+  uint16_t segment = 0;
+} table;
+
+constexpr uint16_t kHandlerStride = 4;
+
+EventHandler HandlerAt(machine::FarPointer address) {
+  if (table.segment == 0 || address.segment != table.segment || address.offset == 0 ||
+      address.offset % kHandlerStride != 0)
+    return nullptr;
+  size_t n = address.offset / kHandlerStride - 1u;
+  return n < table.handlers.size() ? table.handlers[n] : nullptr;
+}
 
 void Notify(uint16_t events) {
   events &= driver.event_mask;
@@ -63,15 +82,21 @@ void Int33(machine::Registers& regs) {
     case 0x08:
       SetRange(regs, driver.y_min, driver.y_max, driver.y);
       break;
-    case 0x0C: {
+    case 0x0C:
       driver.event_mask = regs.cx;
-      const void* target = machine::NearAddress({regs.es, regs.dx});
-      driver.handler = reinterpret_cast<EventHandler>(const_cast<void*>(target));
+      driver.handler = HandlerAt({regs.es, regs.dx});
       break;
-    }
     default:
       break;
   }
+}
+
+machine::FarPointer HandlerAddress(EventHandler handler) {
+  if (table.segment == 0) table.segment = machine::FarAddress(&table).segment;
+  auto known = std::find(table.handlers.begin(), table.handlers.end(), handler);
+  if (known == table.handlers.end()) known = table.handlers.insert(known, handler);
+  auto n = static_cast<uint16_t>(known - table.handlers.begin() + 1);
+  return {table.segment, static_cast<uint16_t>(n * kHandlerStride)};
 }
 
 void PointerMoved(int x, int y) {
@@ -93,7 +118,7 @@ void ButtonEvent(Button button, bool pressed) {
 }
 
 void PollIdle() {
-  backend::Current().poll_idle();
+  backend::PollIdle();
 }
 
 bool CursorShown() {
@@ -107,6 +132,7 @@ void CurrentPosition(int& x, int& y) {
 
 void Reset() {
   driver = DriverState{};
+  table = HandlerTable{};  // the machine's far addresses start again too
 }
 
 }  // namespace mouse_driver

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace mouse_driver {
 
 struct HandlerRegisters {
@@ -19,8 +21,11 @@ struct HandlerRegisters {
 };
 using EventHandler = void (*)(const HandlerRegisters& regs);
 
-// The handler the program registers is a plain function; FarAddress of it is
-// what goes into ES:DX.
+// What the program puts into ES:DX for function 0Ch: the far address the
+// driver gives `handler` (the same one each time). Function 0Ch installs the
+// handler given out for ES:DX; an address the driver never gave out installs
+// none. Main flow only.
+machine::FarPointer HandlerAddress(EventHandler handler);
 
 // For the backends: pointer events in screen pixels 0..639 x 0..479.
 enum Button { kLeft = 0, kRight = 1 };
@@ -38,9 +43,6 @@ void CurrentPosition(int& x, int& y);
 
 }  // namespace mouse_driver
 
-namespace machine {
-struct Registers;
-}
 namespace mouse_driver {
 // For the machine model: INT 33h and a reset of the model (tests).
 void Int33(machine::Registers& regs);

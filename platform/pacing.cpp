@@ -22,7 +22,7 @@ void PaceStep(uint32_t cost_us) {
   state.owed_us += cost_us;
   const uint64_t due_ms = state.begin_ms + state.owed_us / 1000;
   const uint64_t now_ms = backend::Current().now_ms();
-  if (due_ms > now_ms) backend::Current().sleep(static_cast<uint32_t>(due_ms - now_ms));
+  if (due_ms > now_ms) backend::Sleep(static_cast<uint32_t>(due_ms - now_ms));
 }
 
 }  // namespace pacing

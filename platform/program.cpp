@@ -26,6 +26,7 @@ namespace {
 struct ProgramState {
   void (*quit_handler)() = nullptr;
   void (*at_quit)() = nullptr;
+  bool quit_requested = false;
   bool quitting = false;
   bool exiting = false;
   bool run_failed = false;
@@ -112,7 +113,22 @@ void SetAtQuit(void (*step)()) {
   state.at_quit = step;
 }
 
+void RequestQuit() {
+  state.quit_requested = true;
+}
+
+bool QuitRequested() {
+  return state.quit_requested;
+}
+
+void QuitIfRequested(bool for_input) {
+  if (!state.quit_requested) return;
+  if (!state.quitting) Quit();
+  if (for_input) ExitProgram(0);
+}
+
 void Quit() {
+  state.quit_requested = true;  // the shutdown steps' own waits return at once
   if (!state.quitting) {
     state.quitting = true;
     if (void (*step)() = std::exchange(state.at_quit, nullptr)) step();

@@ -24,8 +24,17 @@ void SetQuitHandler(void (*handler)());
 // inside it (the settings screen saves what was changed); nullptr when none.
 // Quit runs it once, before the quit handler.
 void SetAtQuit(void (*step)());
-// Called by a backend: runs the at-quit step and the quit handler (once), or
-// ExitProgram(0).
+// Called by a backend, from the main flow, when the user ends the program
+// (closing the window) or a script does: only records the request. The
+// backend's waits then return at once, and the wait functions of the platform
+// (backend::Sleep...) run Quit once they are out of the backend.
+void RequestQuit();
+bool QuitRequested();
+// With a request recorded: Quit, the first time; afterwards, while the
+// shutdown steps run, ExitProgram(0) when `for_input` (a wait for input would
+// never end), else nothing.
+void QuitIfRequested(bool for_input);
+// Runs the at-quit step and the quit handler (once), or ExitProgram(0).
 [[noreturn]] void Quit();
 
 // text with every control byte (C0, DEL, a C1 control, a byte of no UTF-8

@@ -31,7 +31,7 @@ void ToneOff() {
 }
 
 void WaitMs(uint32_t ms) {
-  backend::Current().sleep(ms);
+  backend::Sleep(ms);
 }
 
 int RandomBelow(int n) {

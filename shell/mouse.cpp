@@ -45,8 +45,7 @@ void MouseStart() {
   trace::Event("mouse start");
   CallDriver(0x07, 0, static_cast<uint16_t>(GetMaxX()));
   CallDriver(0x08, 0, static_cast<uint16_t>(GetMaxY()));
-  machine::FarPointer handler =
-      machine::FarAddress(reinterpret_cast<const void*>(&MouseEventHandler));
+  machine::FarPointer handler = mouse_driver::HandlerAddress(MouseEventHandler);
   CallDriver(0x0C, kAllFiveEvents, handler.offset, handler.segment);
   MouseState.events = 0;
 }

@@ -465,7 +465,7 @@ void Carry(const Command& c) {
     }
     case Kind::kQuit:
       // As closing the window: a child-proof run goes on.
-      if (!CurrentOptions().kiosk) program::Quit();
+      if (!CurrentOptions().kiosk) program::RequestQuit();
       break;
   }
 }
@@ -516,9 +516,11 @@ void MoveClockTo(uint64_t ms, bool blocked = false) {
 }
 
 // Lets the program run until `until`, carrying out the script's actions at
-// their times on the way.
+// their times on the way. A `quit` stops the clock where it stands: the
+// program ends at that moment, with nothing after it carried out.
 void RunUntil(uint64_t until) {
   while (harness.next < harness.script.commands.size() && harness.next_at <= until) {
+    if (program::QuitRequested()) return;
     MoveClockTo(harness.next_at);
     const Command& c = harness.script.commands[harness.next++];
     if (c.kind == Kind::kWait || c.kind == Kind::kHold || c.kind == Kind::kTouch ||
@@ -526,6 +528,7 @@ void RunUntil(uint64_t until) {
       harness.next_at += c.ms_or_first;
     if (c.kind != Kind::kWait) Carry(c);
   }
+  if (program::QuitRequested()) return;
   MoveClockTo(until);
   pointer::Pump();
 }
@@ -540,11 +543,12 @@ void Sleep(uint32_t ms) {
 }
 
 void PollIdle() {
-  if (ScriptUsedUp()) program::Quit();
+  if (ScriptUsedUp()) program::RequestQuit();
   RunUntil(harness.now + 1);
 }
 
 void BlockForInput() {
+  if (program::QuitRequested()) return;
   // A finger's events still on their way are input that has come.
   if (pointer::Pending()) {
     pointer::Pump();
@@ -554,7 +558,8 @@ void BlockForInput() {
     // Nothing more will come: let a trailing wait run out, then end.
     MoveClockTo(harness.next_at, true);
     if (keyboard::CodesWaiting() > 0 || pointer::Pending()) return;
-    program::Quit();
+    program::RequestQuit();
+    return;
   }
   // Up to the next action, or sooner if something held gives a key meanwhile.
   const uint64_t next_at = std::max(harness.now, harness.next_at);

@@ -33,6 +33,7 @@
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_view.h"
+#include "platform/backend/wait_policy.h"
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
@@ -60,10 +61,6 @@ EM_ASYNC_JS(void, WaitForPageEvent, (int timeout_ms), {
 namespace sdl_backend {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::duration_cast;
-using std::chrono::milliseconds;
-
 // The page's audio runs on the main thread between the program's steps: a
 // larger buffer than the desktop's rides out a long stretch of drawing.
 constexpr int kAudioBufferFrames = 2048;
@@ -75,20 +72,13 @@ constexpr int kIdleWakeMs = 1000;
 // Timers in a page wake late, by a few ms and by much more in a hidden tab.
 // What a wait overslept is taken off the next waits, up to this much, so a
 // run of short waits keeps its total length.
-constexpr auto kMaxCarriedLateness = milliseconds(50);
-constexpr auto kFrame = std::chrono::microseconds(16667);
+constexpr auto kMaxCarriedLateness = std::chrono::milliseconds(50);
 
 struct WindowState {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;
   std::array<uint32_t, 16> colours{};  // the palette in the surface's pixel format
-  uint64_t presented_generation = 0;
-  bool presented_once = false;
-  Clock::time_point last_present{};
-  Clock::duration lateness{};  // overslept by earlier waits, still to be taken off
-
   bool cursor_visible = false;
-  bool polling = false;  // the last wait was a poll: the next one may give the page back
 } win;
 
 struct SoundState {
@@ -110,11 +100,9 @@ struct SeenSettings {
   bool operator==(const SeenSettings&) const = default;
 } seen;
 
-Clock::time_point start_time = Clock::now();
-
 // ---- presenting ----
 
-void Present() {
+bool Present(bool) {
   const uint8_t* fb = Framebuffer();
   SDL_Surface* s = win.surface;
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -124,23 +112,8 @@ void Present() {
     for (int x = 0; x < kScreenWidth; ++x) out[x] = win.colours[in[x] & 15];
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  win.presented_generation = FramebufferGeneration();
   SDL_UpdateWindowSurface(win.window);
-  win.presented_once = true;
-  win.last_present = Clock::now();
-}
-
-// Presents when the screen changed and a display frame has passed since the
-// last present. Returns when the next present is due (max when none is).
-Clock::time_point PresentIfDue(Clock::time_point now) {
-  if (win.presented_once && FramebufferGeneration() == win.presented_generation)
-    return Clock::time_point::max();
-  Clock::time_point due = win.last_present + kFrame;
-  if (!win.presented_once || now >= due) {
-    Present();
-    return Clock::time_point::max();
-  }
-  return due;
+  return true;
 }
 
 // ---- input ----
@@ -180,15 +153,6 @@ bool TakeEvents() {
 
 // ---- time, sound and storage ----
 
-uint64_t NowMs() {
-  return static_cast<uint64_t>(duration_cast<milliseconds>(Clock::now() - start_time).count());
-}
-
-int WholeMsUp(Clock::duration d) {
-  return static_cast<int>(
-      duration_cast<milliseconds>(d + milliseconds(1) - Clock::duration(1)).count());
-}
-
 bool PageAudioRuns() {
   return EM_ASM_INT({
     var sdl = Module['SDL2'];
@@ -211,7 +175,7 @@ void FollowPageAudio() {
   bool runs = PageAudioRuns();
   if (runs == sound.running) return;
   if (runs) {
-    audio::RenderUntilMs(NowMs());
+    audio::RenderUntilMs(wait_policy::NowMs());
     audio::SetClock(audio::Clock::kRealTime, sound.device_frames);
     SDL_PauseAudioDevice(sound.device, 0);
   } else {
@@ -222,7 +186,7 @@ void FollowPageAudio() {
 }
 
 void RenderSilently() {
-  if (!sound.running) audio::RenderUntilMs(NowMs());
+  if (!sound.running) audio::RenderUntilMs(wait_policy::NowMs());
 }
 
 // set.dat and qez.conf are replaced whole by every write (a new file renamed
@@ -255,60 +219,27 @@ void Upkeep() {
   StoreSettingsIfNew();
 }
 
-// ---- the backend's operations ----
+// ---- the policy's hooks ----
 
-void Sleep(uint32_t ms) {
-  win.polling = false;
-  Clock::duration length = milliseconds(ms);
-  Clock::duration taken_off = std::min(win.lateness, length);
-  win.lateness -= taken_off;
-  Clock::time_point deadline = Clock::now() + length - taken_off;
-  for (;;) {
-    TakeEvents();
-    Upkeep();
-    Clock::time_point now = Clock::now();
-    Clock::time_point next_present = PresentIfDue(now);
-    if (now >= deadline) {
-      win.lateness =
-          std::min(win.lateness + (now - deadline), Clock::duration(kMaxCarriedLateness));
-      break;
-    }
-    Clock::time_point wake = std::min(deadline, next_present);
-    emscripten_sleep(static_cast<unsigned>(std::max(0, WholeMsUp(wake - now))));
-  }
+bool AwaitPageEvent(int timeout_ms) {
+  // The page's timers take no longer bound than a day.
+  WaitForPageEvent(std::max(1, sdl_input::WaitLimitMs(timeout_ms < 0 ? 86400000 : timeout_ms)));
+  return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
-void PollIdle() {
-  bool paced = win.polling;  // a poll right after a wait returns at once
-  win.polling = true;
-  bool any = TakeEvents();
-  Upkeep();
-  Clock::time_point now = Clock::now();
-  PresentIfDue(now);
-  if (any || !paced) return;
-  // Up to the next display frame (on a grid of frames from the start), or the
-  // first event.
-  Clock::duration since_start = now - start_time;
-  Clock::time_point next_frame = start_time + (since_start / kFrame + 1) * kFrame;
-  WaitForPageEvent(std::max(1, WholeMsUp(next_frame - now)));
-  TakeEvents();
-  Upkeep();
+// Gives the page back; a wait's length in whole milliseconds, rounded up.
+void Nap(wait_policy::Clock::duration d) {
+  using std::chrono::milliseconds;
+  auto ms = std::chrono::ceil<milliseconds>(d).count();
+  emscripten_sleep(static_cast<unsigned>(std::max<decltype(ms)>(0, ms)));
 }
 
-void BlockForInput() {
-  win.polling = false;
-  for (;;) {
-    bool any = TakeEvents();
-    Upkeep();
-    Clock::time_point now = Clock::now();
-    Clock::time_point next_present = PresentIfDue(now);
-    if (any) return;
-    int timeout = sound.running ? kIdleWakeMs : kSilentWakeMs;
-    if (next_present != Clock::time_point::max())
-      timeout = std::min(timeout, std::max(1, WholeMsUp(next_present - now)));
-    WaitForPageEvent(std::max(1, sdl_input::WaitLimitMs(timeout)));
-  }
+int InputWakeMs() {
+  return sound.running ? kIdleWakeMs : kSilentWakeMs;
 }
+
+constexpr wait_policy::Hooks kHooks{Present, AwaitPageEvent, Nap,        TakeEvents,
+                                    Upkeep,  nullptr,        InputWakeMs};
 
 bool OpenWindow(std::string& error) {
   // The backend gives the page back in its own waits; SDL need not add one
@@ -341,7 +272,10 @@ bool OpenWindow(std::string& error) {
 }  // namespace
 
 bool Start(const Options&) {
-  start_time = Clock::now();
+  wait_policy::Tuning tuning;
+  tuning.spin_last_stretch = false;
+  tuning.max_carried_lateness = kMaxCarriedLateness;
+  wait_policy::Start(kHooks, tuning);
   // Emscripten's C library starts with every permission masked (umask 0777):
   // a new set.dat would get none, and the page's file system enforces them,
   // so it could be neither read back nor replaced. A desktop session's mask.
@@ -353,7 +287,8 @@ bool Start(const Options&) {
   }
   OpenAudio();
   seen = LookAtSettings();  // as the page loaded it from the browser's storage
-  backend::Install({Sleep, PollIdle, BlockForInput, NowMs, Close});
+  backend::Install({wait_policy::Sleep, wait_policy::PollIdle, wait_policy::BlockForInput,
+                    wait_policy::NowMs, Close});
   return true;
 }
 

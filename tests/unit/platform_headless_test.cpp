@@ -122,6 +122,31 @@ TEST(Headless, WhenTheScriptIsUsedUpTheNextWaitForInputEndsTheProgram) {
   });
 }
 
+// A quit ends the program where the script stands: the shutdown steps run
+// once, after the harness's wait has returned, so their own waits neither
+// move the clock nor carry out what the script holds after the quit.
+struct QuitSteps {
+  int at_quit = 0;
+  std::string unwritten_shot;
+} quit_steps;
+
+TEST(Headless, QuitRunsTheShutdownStepsOnceOutsideTheHarness) {
+  quit_steps.unwritten_shot =
+      ::testing::TempDir() + "qez-headless-after-quit-" + std::to_string(::getpid()) + ".png";
+  Scenario("wait 10\nquit\nshot " + quit_steps.unwritten_shot + "\nkey a\n", [] {
+    program::SetAtQuit([] { ++quit_steps.at_quit; });
+    program::SetQuitHandler([] {
+      WaitMs(5);
+      bool polled = KeyWaiting();
+      bool shot = ::access(quit_steps.unwritten_shot.c_str(), F_OK) == 0;
+      bool ok = quit_steps.at_quit == 1 && timing::NowMs() == 10 && !polled && !shot;
+      program::ExitProgram(ok ? 0 : 1);
+    });
+    for (;;) WaitMs(1);
+    return false;
+  });
+}
+
 TEST(Headless, ScriptErrorsNameTheirLine) {
   struct Case {
     const char* script;

@@ -83,7 +83,7 @@ TEST(MouseDriver, HandlerGetsTheMaskedEventsWithinTheRange) {
   r = {};
   r.ax = 8, r.cx = 0, r.dx = 479;
   machine::Intr(0x33, r);
-  machine::FarPointer h = machine::FarAddress(reinterpret_cast<const void*>(&RecordMouse));
+  machine::FarPointer h = mouse_driver::HandlerAddress(RecordMouse);
   r = {};
   r.ax = 0x0C, r.cx = 31, r.es = h.segment, r.dx = h.offset;
   machine::Intr(0x33, r);
@@ -113,6 +113,25 @@ TEST(MouseDriver, HandlerGetsTheMaskedEventsWithinTheRange) {
   mouse_driver::ButtonEvent(mouse_driver::kRight, true);
   EXPECT_EQ(mouse_calls.size(), 3u);
   mouse_driver::ButtonEvent(mouse_driver::kRight, false);
+}
+
+TEST(MouseDriver, OnlyAnAddressTheDriverGaveOutInstallsAHandler) {
+  machine::Reset();
+  mouse_calls.clear();
+  const machine::FarPointer given = mouse_driver::HandlerAddress(RecordMouse);
+  EXPECT_EQ(mouse_driver::HandlerAddress(RecordMouse), given);
+  const uint8_t block[4] = {};
+  for (machine::FarPointer other :
+       {machine::FarAddress(block), machine::FarPointer{given.segment, 0},
+        machine::FarPointer{given.segment, static_cast<uint16_t>(given.offset + 4)},
+        machine::FarPointer{static_cast<uint16_t>(given.segment + 1), given.offset}}) {
+    machine::Registers r;
+    r.ax = 0x0C, r.cx = 31, r.es = other.segment, r.dx = other.offset;
+    machine::Intr(0x33, r);
+    mouse_driver::ButtonEvent(mouse_driver::kLeft, true);
+    mouse_driver::ButtonEvent(mouse_driver::kLeft, false);
+  }
+  EXPECT_TRUE(mouse_calls.empty());
 }
 
 }  // namespace
