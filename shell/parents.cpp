@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "data/texts.h"
 #include "platform/folders.h"
 #include "platform/options.h"
 #include "platform/progress.h"
+#include "platform/trace.h"
 #include "shell/choices.h"
 #include "shell/report.h"
 #include "sound/voice.h"
@@ -23,6 +25,47 @@ std::string ChosenVoicesFolder() {
 void ApplyParentsChoices() {
   if (ChosenRecordFile() != progress::RecordFile()) progress::Start(ChosenRecordFile());
   SetUserClipFolder(ChosenVoicesFolder());
+}
+
+settings_more::Row RecordRow() {
+  settings_more::Row row;
+  row.label = texts::MoreRecord;
+  row.values = {std::string(texts::SettingsNo), std::string(texts::SettingsYes)};
+  row.current = [] { return Choices.Progress == "no" ? 0 : 1; };
+  row.choose = [](int index) {
+    // Turned off and on again, a record kept in a file of its own goes on there.
+    static std::string on = Choices.Progress == "no" ? "yes" : Choices.Progress;
+    if (Choices.Progress != "no") on = Choices.Progress;
+    Choices.Progress = index == 1 ? (on.empty() ? "yes" : on) : "no";
+    ApplyParentsChoices();
+  };
+  return row;
+}
+
+settings_more::Row ClearRecordRow() {
+  // What the last hold did, shown in the row until the page is left.
+  static std::string_view outcome;
+  outcome = texts::MoreClearHold;
+  settings_more::Row row;
+  row.label = texts::MoreClearRecord;
+  row.values = {std::string(texts::MoreClearHold)};
+  row.value_text = [] { return std::string(outcome); };
+  row.held = [] {
+    // The record this run keeps, or the one it would keep were it on.
+    std::string file = progress::RecordFile();
+    if (file.empty()) {
+      const Options& o = CurrentOptions();
+      file = folders::ProgressFileFor({o.headless, o.desktop, o.progress == "no" ? "" : o.progress,
+                                       "yes", folders::SettingsFile()});
+    }
+    std::string error;
+    const bool cleared = file.empty() || progress::Clear(file, error);
+    if (!cleared)
+      std::fprintf(stderr, "qez: the record %s was not cleared: %s\n", file.c_str(), error.c_str());
+    trace::Event("progress clear%s", cleared ? "" : " failed");
+    outcome = cleared ? texts::MoreCleared : texts::MoreClearFailed;
+  };
+  return row;
 }
 
 int RunReport(const Options& o) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "shell/settings_more.h"
+
 struct Options;
 
 // The record this run writes (empty: none) and the parent's clip folder.
@@ -13,6 +15,11 @@ std::string ChosenVoicesFolder();
 // Starts recording and the parent's clips as chosen; again whenever the
 // choices change (the settings page turns the record on or off).
 void ApplyParentsChoices();
+
+// The second settings page's rows: the record on or off, and clearing it
+// (Enter held three seconds, so one stray key never loses a child's history).
+settings_more::Row RecordRow();
+settings_more::Row ClearRecordRow();
 
 // qez --report [FILE.html]: the page for the record the options name, else
 // beside --settings, else the desktop's. The exit code.

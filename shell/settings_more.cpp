@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/timing.h"
 #include "shell/choices.h"
+#include "shell/parents.h"
 #include "shell/screen.h"
 
 namespace settings_more {
@@ -39,6 +40,7 @@ std::string SecondsText(int ms) {
 }
 
 std::string ShownValue(const Row& row) {
+  if (row.held && row.value_text) return row.value_text();
   if (row.held) return row.values.empty() ? std::string() : row.values.front();
   int at = row.current();
   if (at >= 0 && at < static_cast<int>(row.values.size()))
@@ -131,6 +133,8 @@ std::vector<Row> Rows() {
       YesNoRow(texts::MoreSpokenMenu, Choices.SpokenMenu),
       NumberRow(texts::MoreScan, std::move(scan), Choices.ScanMs,
                 [] { return SecondsText(Choices.ScanMs); }),
+      RecordRow(),
+      ClearRecordRow(),
   };
 }
 

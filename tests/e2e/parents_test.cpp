@@ -217,6 +217,37 @@ TEST(ParentsRecord, ARunThatCannotOrMayNotRecordPlaysOn) {
   }
 }
 
+TEST(ParentsRecord, TheSecondSettingsPageClearsOnlyOnAHoldAndTurnsTheRecordOff) {
+  const std::string dir = e2e::MakeTempDir();
+  const std::string record = dir + "/progress.sqlite";
+  e2e::Options o = RecordingInto(record);
+  o.dir = dir;
+  ASSERT_EQ(e2e::RunQez(SizesSession(2), o).exit_code, 0);
+  ASSERT_EQ(ReadRecord(record).size(), 3u);
+
+  // To the page's clearing row (the fifth): a tap does nothing, a hold clears.
+  const std::string to_page =
+      "key SPACE\nkey 2\nwait 1000\nkey 0\nwait 100\nhold TAB 3200\nwait 100\n";
+  const std::string leave = "key ESC\nwait 200\nkey ESC\nwait 1000\nkey ESC\nwait 100\n";
+  const std::string to_clear = "key DOWN DOWN DOWN DOWN\nwait 100\n";
+  e2e::Run tap = e2e::RunQez(to_page + to_clear + "key ENTER\nwait 500\n" + leave, o);
+  ASSERT_EQ(tap.exit_code, 0) << tap.err;
+  EXPECT_EQ(ReadRecord(record).size(), 3u);
+  e2e::Run hold = e2e::RunQez(to_page + to_clear + "hold ENTER 3200\nwait 3500\n" + leave, o);
+  ASSERT_EQ(hold.exit_code, 0) << hold.err;
+  EXPECT_NE(hold.First("progress clear"), nullptr);
+  EXPECT_TRUE(ReadRecord(record).empty());
+
+  // The record row (the fourth) turned to no is kept in qez.conf.
+  e2e::Options desk;
+  desk.dir = dir;
+  desk.set_dat = "0011\r\n";
+  desk.args = {"--settings", dir + "/set.dat"};
+  e2e::Run off = e2e::RunQez(to_page + "key DOWN DOWN DOWN ENTER\nwait 100\n" + leave, desk);
+  ASSERT_EQ(off.exit_code, 0) << off.err;
+  EXPECT_NE(e2e::ReadFile(dir + "/qez.conf").find("progress = no"), std::string::npos);
+}
+
 // ---- a parent's clips ----
 
 // The strongest frequency between 300 and 700 Hz in the samples, by counting
