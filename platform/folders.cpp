@@ -14,6 +14,9 @@
 #ifndef QEZ_DATA_FROM_BINDIR
 #define QEZ_DATA_FROM_BINDIR "../share/qez"
 #endif
+#ifndef QEZ_SHARE_DIR
+#define QEZ_SHARE_DIR "/usr/local/share/qez"
+#endif
 
 namespace folders {
 namespace {

@@ -46,12 +46,14 @@ runs_from "$work/linked" "$work/links/qez"
 
 # The menu entry, the software centre's metainfo, the icons, the manual, the
 # licence.
-desktop-file-validate "$share/applications/qez.desktop" >"$work/desktop.log" || {
+# Its hints too: a second main category shows the entry twice in menus.
+desktop-file-validate "$share/applications/qez.desktop" >"$work/desktop.log" 2>&1 &&
+  [ ! -s "$work/desktop.log" ] || {
   cat "$work/desktop.log"
-  fail "desktop-file-validate refused qez.desktop"
+  fail "desktop-file-validate refused qez.desktop or had a hint"
 }
-grep -q '^Categories=Education;Game;KidsGame;$' "$share/applications/qez.desktop" ||
-  fail "qez.desktop: not in Education, Game and KidsGame"
+grep -q '^Categories=Game;KidsGame;$' "$share/applications/qez.desktop" ||
+  fail "qez.desktop: not in Game and KidsGame alone"
 grep -q '^Exec=qez --desktop$' "$share/applications/qez.desktop" ||
   fail "qez.desktop: the launcher does not keep the settings in the user's folder"
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.qez.qez.metainfo.xml" \
@@ -68,6 +70,9 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$w $h" = "$size $size" ] || fail "$icon is ${w}x$h"
 done
 [ -f "$share/qez/icon.png" ] || fail "no window icon in the data folder"
+grep -q '<svg' "$share/icons/hicolor/scalable/apps/qez.svg" || fail "no scalable icon"
+invalid=$(grep -rl '\.invalid' "$prefix" || true)
+[ -z "$invalid" ] || fail "a made-up address is installed in: $invalid"
 man=$share/man/man6/qez.6
 [ -f "$man" ] || fail "no $man"
 groff -man -ww -z "$man" 2>"$work/man.log"

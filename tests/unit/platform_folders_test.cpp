@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ TEST(Folders, DataIsSoughtBesideTheProgramThenInTheShareFolderRelativeToIt) {
   std::vector<std::string> c = folders::DataDirCandidates("/opt/qez/bin");
   ASSERT_GE(c.size(), 2u);
   EXPECT_EQ(c[0], "/opt/qez/bin/data");
-  EXPECT_EQ(c[1], "/opt/qez/share/qez");
+  // share/qez by default, share/games/qez in a game's layout.
+  std::string installed = "/opt/qez/bin/" QEZ_DATA_FROM_BINDIR;
+  EXPECT_EQ(c[1], std::filesystem::path(installed).lexically_normal().string());
+  EXPECT_EQ(c[1].rfind("/opt/qez/share/", 0), 0u) << c[1];
   // The share folder the build was made for comes last, once.
   for (size_t i = 2; i < c.size(); ++i) EXPECT_NE(c[i], c[1]);
 }

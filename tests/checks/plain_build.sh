@@ -38,8 +38,15 @@ targets() {  # targets FOLDER: every target of the build, one a line
 }
 
 # GoogleTest and Benchmark made unfindable: a find_package that requires them fails.
+# The home page is given as a packager would: the metainfo names it and the
+# screenshots under it.
 configure off -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DQEZ_HOMEPAGE_URL=https://example.org/qez
+metainfo=$work/off/desktop/org.qez.qez.metainfo.xml
+for want in '<url type="homepage">https://example.org/qez</url>' \
+  '<image>https://example.org/qez/docs/screens.png</image>'; do
+  grep -qF "$want" "$metainfo" || fail "the metainfo has no $want"
+done
 built=$(targets off | grep -E '^(qez_[a-z0-9]*_tests|qez_bench|fuzz_[a-z_]*)$' || true)
 [ -z "$built" ] || fail "BUILD_TESTING=OFF still builds: $built"
 grep -qx qez "$work/off.targets" || fail "BUILD_TESTING=OFF does not build the program"
