@@ -10,6 +10,7 @@
 
 #include "platform/byte_ring.h"
 #include "platform/devices/pit.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 #include "platform/trace.h"
@@ -364,7 +365,7 @@ void CatchUp() {
 }
 
 bool OpenWavOutput(const char* path) {
-  engine.wav = std::fopen(path, "wb");
+  engine.wav = files::CreateRegular(path);
   if (!engine.wav) return false;
   engine.wav_samples = 0;
   WriteWavHeader(engine.wav, 0);

@@ -115,6 +115,21 @@ int OpenRegular(const std::string& name, int flags, int16_t& result) {
   return fd;
 }
 
+std::FILE* CreateRegular(const std::string& name) {
+  // Without O_TRUNC until the file is known to be regular; O_NONBLOCK makes a
+  // FIFO with no reader fail at once instead of waiting for one.
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int status = -1;
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0 &&
+                  (status = ::fcntl(fd, F_GETFL)) != -1 &&
+                  ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != -1;
+  std::FILE* file = ok ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) ::close(fd);
+  return file;
+}
+
 }  // namespace files
 
 int16_t OpenTextRead(TextFile& file, const std::string& name) {

@@ -85,6 +85,11 @@ inline constexpr size_t kLineScanLimit = 64 * 1024;
 // refused with kAccessDenied. Returns the descriptor, or -1 with the result.
 int OpenRegular(const std::string& name, int flags, int16_t& result);
 
+// Creates or empties name for writing, as fopen(name, "wb") does, but only as
+// a regular file: a FIFO, a device, a socket or a folder of that name is
+// refused at once (never waited on, never written into). nullptr on failure.
+std::FILE* CreateRegular(const std::string& name);
+
 // The data directory of pictures and clips: --data-dir, else $QEZ_DATA, else
 // data/ beside the executable, else the installed share directory.
 void SetDataDir(const std::string& dir);

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/palette.h"
 
 namespace png {
@@ -30,8 +32,14 @@ bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int
   }
   std::vector<uint8_t> clamped(pixels, pixels + static_cast<size_t>(width) * height);
   for (uint8_t& p : clamped) p &= 15;
-  int ok = png_image_write_to_file(&image, path.c_str(), 0, clamped.data(), width, colormap);
-  return ok != 0;
+  std::FILE* file = files::CreateRegular(path);
+  if (!file) return false;
+  bool ok = png_image_write_to_stdio(&image, file, 0, clamped.data(), width, colormap) != 0;
+  ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+  ok = std::fclose(file) == 0 && ok;
+  // Nothing half-written stays behind, as libpng's own file writer leaves none.
+  if (!ok) std::remove(path.c_str());
+  return ok;
 }
 
 bool WriteRgba(const std::string& path, const uint8_t* rgba, int width, int height) {

@@ -7,6 +7,7 @@
 
 #include "platform/audio.h"
 #include "platform/byte_ring.h"
+#include "platform/files.h"
 #include "platform/timing.h"
 
 namespace {
@@ -63,7 +64,7 @@ void WriteHandedLines() {
 
 bool Open(const std::string& path) {
   std::lock_guard<std::mutex> guard(state.lock);
-  state.file = std::fopen(path.c_str(), "w");
+  state.file = files::CreateRegular(path);
   return state.file != nullptr;
 }
 

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/png.h"
 
@@ -102,10 +105,21 @@ Run RunQez(const std::string& script, const Options& options) {
   args.insert(args.end(), options.args.begin(), options.args.end());
   const std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
   pid_t pid = SpawnQez(args, run.dir, out_path, err_path);
-  if (pid > 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.time_limit_s);
+  for (int status = 0; pid > 0;) {
+    const pid_t done = ::waitpid(pid, &status, options.time_limit_s ? WNOHANG : 0);
+    if (done == pid) {
+      run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (done < 0) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   run.out = ReadFile(out_path);
   run.err = ReadFile(err_path);

@@ -49,6 +49,7 @@ struct Options {
   bool write_set_dat = false;
   std::string dir;            // run in this directory (default: a fresh temporary one)
   bool name_data_dir = true;  // false: no --data-dir, the program finds its data
+  int time_limit_s = 0;       // killed after this long (exit_code -1); 0: no limit
 };
 
 // Runs qez --headless with the script text; the trace is always asked for.

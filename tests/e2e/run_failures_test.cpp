@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ constexpr bool kSanitized = false;
 
 const std::string kToMenu = "key SPACE\nkey 2\nwait 1000\n";
 
+// Files written beyond bytes fail (SIGXFSZ ignored, as the program then sees
+// a write error); returns the limit before.
+struct rlimit FileSizeLimit(rlim_t bytes) {
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit now = old;
+  now.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &now);
+  return old;
+}
+
 TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
   const std::string dir = e2e::MakeTempDir();
   e2e::WriteFile(dir + "/plain", "x");
@@ -49,14 +62,21 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
       {"an empty data folder name", {"--data-dir="}, "", 2, "--data-dir needs a value"},
       {"a card line left out", {"--card", "220:"}, "", 2, "--card wants"},
       {"a card port with a sign", {"--card", "+220"}, "", 2, "--card wants"},
-      {"a full disk under the trace", {"--trace", "/dev/full"}, kToMenu, 3, "trace file"},
-      {"a full disk under the sound", {"--audio-out", "/dev/full"}, kToMenu, 3, "audio file"},
       {"a shot nowhere", {}, kToMenu + "shot " + dir + "/none/s.png\n", 3, "cannot write"},
+      // Outputs are regular files: anything else is refused at once, never
+      // waited on.
+      {"a FIFO as the trace", {"--trace", dir + "/fifo"}, kToMenu, 1, "cannot write the trace"},
+      {"a device as the trace", {"--trace", "/dev/full"}, kToMenu, 1, "cannot write the trace"},
+      {"a FIFO as the sound", {"--audio-out", dir + "/fifo"}, kToMenu, 1, "cannot write the audio"},
+      {"a folder as the sound", {"--audio-out", dir}, kToMenu, 1, "cannot write the audio"},
+      {"a FIFO as a shot", {}, kToMenu + "shot " + dir + "/fifo\n", 3, "cannot write"},
+      {"a device as a shot", {}, kToMenu + "shot /dev/full\n", 3, "cannot write"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     e2e::Options o;
     o.args = c.args;
+    o.time_limit_s = 60;
     e2e::Run run = e2e::RunQez(c.script, o);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.err.rfind("qez: ", 0), 0u) << run.err;
@@ -68,6 +88,18 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
     if (c.exit_code == 3 && c.args.empty()) {
       EXPECT_EQ(run.trace.back().event, "exit 3");
     }
+  }
+  // A file that cannot be written whole (beyond the size a process may
+  // write) is told at the end, with code 3.
+  for (const char* option : {"--trace", "--audio-out"}) {
+    SCOPED_TRACE(option);
+    const struct rlimit old = FileSizeLimit(4096);
+    e2e::Options o;
+    o.args = {option, dir + "/out"};
+    e2e::Run run = e2e::RunQez(kToMenu + "wait 20000\n", o);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(run.exit_code, 3);
+    EXPECT_NE(run.err.find("could not be written whole"), std::string::npos) << run.err;
   }
   // A shot that can be written leaves the code 0, as before.
   e2e::Run ok = e2e::RunQez(kToMenu + "shot s.png\n");
