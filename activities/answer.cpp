@@ -15,6 +15,7 @@
 #include "platform/timing.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
+#include "shell/scanning.h"
 #include "shell/screen.h"
 #include "shell/screen_input.h"
 #include "shell/shell_state.h"
@@ -118,6 +119,19 @@ void ChooseWithKeys() {
   }
 }
 
+// One switch: the marker moves on by itself and the switch chooses its place.
+void ChooseByScanning() {
+  screen_input::MapScope map({scanning::PressChooses, nullptr});
+  for (;;) {
+    DrawAnswerMarker(Question.ChosenAnswer, LightCyan);
+    const bool pressed = scanning::SwitchWithinStep();
+    DrawAnswerMarker(Question.ChosenAnswer, Black);
+    if (pressed) return scanning::DropWaiting();
+    Question.ChosenAnswer =
+        static_cast<int16_t>(Question.ChosenAnswer == 4 ? 1 : Question.ChosenAnswer + 1);
+  }
+}
+
 void JudgeAnswer() {
   SetFillStyle(SolidFill, Black);
   Bar(0, 401, GetMaxX() - 145, GetMaxY());
@@ -160,6 +174,15 @@ void ReadNextKeyWithKeys() {
     if (key == 0) ReadKeyCode();
     Question.NextKey = '1';
   }
+}
+
+// The switch goes on; held, it goes back to the menu.
+void ReadNextKeyByScanning() {
+  screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
+  scanning::DropWaiting();
+  WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
+  if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
+  Question.NextKey = static_cast<char>(scanning::ReadSwitchHeld() ? KeyEsc : KeyEnter);
 }
 
 // ---- the faces ----
@@ -364,7 +387,10 @@ void AskAnswer() {
   WaitMs(500);
   // The child's time runs from the prompt that invites the choice.
   const uint64_t asked_ms = timing::NowMs();
-  if (MouseInUse()) {
+  if (scanning::On()) {
+    WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
+    ChooseByScanning();
+  } else if (MouseInUse()) {
     MouseState.events = 0;
     WritePrompt(texts::AnswerMouseChoose, texts::AnswerMouseButton);
     ChooseWithMouse();
@@ -377,7 +403,9 @@ void AskAnswer() {
                    static_cast<uint32_t>(timing::NowMs() - asked_ms));
   JudgeAnswer();
   DrawAnswerMarker(Question.RightAnswer, LightRed);
-  if (MouseInUse())
+  if (scanning::On())
+    ReadNextKeyByScanning();
+  else if (MouseInUse())
     ReadNextKeyWithMouse();
   else
     ReadNextKeyWithKeys();

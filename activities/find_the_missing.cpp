@@ -1,5 +1,6 @@
 #include "activities/find_the_missing.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,11 @@
 #include "platform/pacing.h"
 #include "platform/progress.h"
 #include "platform/timing.h"
+#include "shell/choices.h"
 #include "shell/question_state.h"
+#include "shell/scanning.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 #include "shell/shell_state.h"
 #include "sound/tune_player.h"
 
@@ -55,6 +59,16 @@ int MoveCursor(int cursor, uint8_t key) {
     default:
       return cursor;
   }
+}
+
+int PlaceAt(int x, int y) {
+  if (x < 10 || x >= 650) return 0;
+  const int column = (649 - x) / 160 + 1;
+  // Either grid: the upper one's pictures, or the lower one's empty places.
+  int row = 0;
+  if (y >= 1 && y < 1 + 2 * kRowHeight) row = (y - 1) / kRowHeight + 1;
+  if (y >= 231 && y < 231 + 2 * kRowHeight) row = (y - 231) / kRowHeight + 1;
+  return row ? (row - 1) * 4 + column : 0;
 }
 
 }  // namespace find_the_missing
@@ -156,9 +170,10 @@ void DrawRing(uint16_t colour) {
 
 // The ring used to blink as fast as it could be drawn; each colour now stays
 // for a display frame, or it would never be seen.
-void BlinkRing() {
+// With one switch the ring stands only until_ms on each place.
+void BlinkRing(uint64_t until_ms = UINT64_MAX) {
   pacing::PaceBegin();
-  while (!KeyWaiting()) {
+  while (!KeyWaiting() && timing::NowMs() < until_ms) {
     DrawRing(Yellow);
     pacing::PaceStep(pacing::kFrameUs);
     if (KeyWaiting()) break;
@@ -198,15 +213,75 @@ void ShowCompletion() {
   PlayTitleTune(SoundOn());
 }
 
-// Until all three are found or ESC is pressed; the ring is left standing on ESC.
-void SearchForTargets() {
+// ---- a finger and one switch ----
+
+// The place a tap chose, for the Enter it gave.
+int tapped_place = 0;
+
+// A tap on a place of either grid is Enter there; a long touch is ESC.
+pointer::Keys SearchPress(pointer::Button button, int x, int y) {
+  if (button == pointer::Button::kRight) return {KeyEsc};
+  const int place = PlaceAt(x, y);
+  if (place == 0) return {};
+  tapped_place = place;
+  return {KeyEnter};
+}
+
+pointer::Keys NextGamePress(pointer::Button button, int, int) {
+  return {button == pointer::Button::kLeft ? KeyEnter : KeyEsc};
+}
+
+// The ring moves on by itself; the switch is Enter where it stands, or held
+// ESC.
+uint8_t ScanForPlace() {
+  screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
+  for (;;) {
+    BlinkRing(timing::NowMs() + static_cast<uint64_t>(Choices.ScanMs));
+    if (keyboard::CodesWaiting() > 0) break;
+    EraseRing();
+    Game.GridCursor = Game.GridCursor % kGridCount + 1;
+    SaveUnderRing();
+  }
+  return scanning::ReadSwitchHeld() ? KeyEsc : KeyEnter;
+}
+
+uint8_t ReadSearchKey() {
+  if (scanning::On()) return ScanForPlace();
+  screen_input::MapScope map({SearchPress, nullptr});
+  tapped_place = 0;
+  BlinkRing();
+  uint8_t key = ReadKeyCode();
+  if (key == KeyEsc) return key;
+  if (key == 0) key = ReadKeyCode();
+  // The ring goes to the tapped place: its old place is given back first.
+  if (key == KeyEnter && tapped_place != 0 && tapped_place != Game.GridCursor) {
+    EraseRing();
+    Game.GridCursor = tapped_place;
+    SaveUnderRing();
+  }
+  return key;
+}
+
+// After a game: a key, a tap (or a long touch, ESC); one switch held, ESC.
+char ReadNextGameKey(bool interrupted) {
+  if (scanning::On()) {
+    if (interrupted) return static_cast<char>(KeyEsc);
+    screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
+    scanning::DropWaiting();
+    return scanning::ReadSwitchHeld() ? static_cast<char>(KeyEsc) : '1';
+  }
+  screen_input::MapScope map({NextGamePress, nullptr});
+  return static_cast<char>(ReadOneKey());
+}
+
+// Until all three are found or ESC is pressed; the ring is left standing on
+// ESC. False on ESC.
+bool SearchForTargets() {
   Game.GridCursor = 1;
   while (Game.TargetsLeft > 0) {
     SaveUnderRing();
-    BlinkRing();
-    uint8_t key = ReadKeyCode();
-    if (key == KeyEsc) return;
-    if (key == 0) key = ReadKeyCode();
+    uint8_t key = ReadSearchKey();
+    if (key == KeyEsc) return false;
     if (key == KeyEnter)
       PressOnPlace();
     else
@@ -216,18 +291,22 @@ void SearchForTargets() {
   progress::Record(Shell.MenuKey, progress::Kind::kGame, true,
                    static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
   ShowCompletion();
+  return true;
 }
 
 }  // namespace
 
 void FindTheMissing() {
   Question.NextKey = '1';
-  ShowInstructions();
-  ReadOneKey();
+  {
+    screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
+    ShowInstructions();
+    ReadOneKey();
+  }
   ClearScreen();
   while (Question.NextKey != KeyEsc) {
     SetUpGame();
-    SearchForTargets();
-    Question.NextKey = static_cast<char>(ReadOneKey());
+    const bool completed = SearchForTargets();
+    Question.NextKey = ReadNextGameKey(!completed);
   }
 }

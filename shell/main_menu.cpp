@@ -9,9 +9,11 @@
 #include "platform/keyboard.h"
 #include "platform/options.h"
 #include "platform/pointer.h"
+#include "shell/scanning.h"
 #include "shell/screen.h"
 #include "shell/screen_input.h"
 #include "shell/shell_state.h"
+#include "sound/tune_data.h"
 #include "sound/tune_player.h"
 
 namespace {
@@ -96,7 +98,7 @@ pointer::Keys MenuPad(pointer::Pad button) {
 }
 
 void ShowPick() {
-  if (pointer::PadUsed()) pick.Show();
+  if (pointer::PadUsed() || scanning::On()) pick.Show();
 }
 
 void DrawKioskHint() {
@@ -106,9 +108,8 @@ void DrawKioskHint() {
   OutTextXY((GetMaxX() + 1 - width) / 2, 444, texts::KioskHint);
 }
 
-}  // namespace
-
-void DrawMainMenu() {
+// Everything but the tune.
+void DrawMenuScreen() {
   OpeningEffect();
   Pictures.PictureNumber = 47;
   AcquirePicture();
@@ -139,10 +140,46 @@ void DrawMainMenu() {
   if (CurrentOptions().kiosk) DrawKioskHint();
   pick.Forget();
   ShowPick();
+}
+
+// One switch: the frame goes over the activities and the help while the
+// tune plays, and the switch (any key that is not a menu key, a click or a
+// tap) chooses the row framed. The menu's own keys keep their meaning, so a
+// parent at the keyboard is not held up by the scanning.
+void GetMenuChoiceByScanning() {
+  screen_input::MapScope map({scanning::PressChooses, nullptr});
+  pick.Set(0);
+  DrawMenuScreen();
+  const bool tune = SoundOn();
+  if (tune) {
+    TuneStart();
+    LoadTune(TitleTune, sizeof TitleTune);
+  }
+  while (!scanning::SwitchWithinStep()) {
+    pick.Step(1);
+    pick.Show();
+  }
+  if (tune) {
+    StopTune();
+    TuneShutdown();
+  }
+  uint8_t key = ReadKeyCode();
+  if (key == 0 && KeyWaiting()) ReadKeyCode();  // an extended key is a switch too
+  if (key != 0 && IsMenuKey(key) && KioskLets(key))
+    Shell.MenuKey = static_cast<char>(key);
+  else
+    Shell.MenuKey = screen_input::kPickableMenuRows[pick.Wanted()].key;
+}
+
+}  // namespace
+
+void DrawMainMenu() {
+  DrawMenuScreen();
   PlayTitleTune(SoundOn());
 }
 
 void GetMenuChoice() {
+  if (scanning::On()) return GetMenuChoiceByScanning();
   screen_input::MapScope map({MenuPress, MenuPad});
   DrawMainMenu();
   uint8_t key = ReadKeyCode();

@@ -16,6 +16,7 @@
 #include "shell/main_menu.h"
 #include "shell/mouse.h"
 #include "shell/parents.h"
+#include "shell/scanning.h"
 #include "shell/screen.h"
 #include "shell/screen_input.h"
 #include "shell/settings.h"
@@ -115,30 +116,57 @@ pointer::Keys VoicePad(pointer::Pad button) {
   return {0};
 }
 
+void DrawVoiceChoice() {
+  SetTextStyle(DefaultFont, HorizDir, 4);
+  SetColor(LightMagenta);
+  OutTextXY(180, 20, texts::VoiceTitle);
+  SetTextStyle(DefaultFont, HorizDir, 2);
+  SetColor(Yellow);
+  OutTextXY(80, 180, texts::VoiceWithCard);
+  OutTextXY(80, 240, texts::VoiceWithout);
+}
+
+// The voice for a key, or 0 for a key without a meaning here.
+char VoiceOfKey(uint8_t key) {
+  switch (key) {
+    case '1':
+      Voice.VoiceMode = VoiceCard;
+      DetectSoundCard();
+      return VoiceCard;
+    case '2':
+    case '3':
+      return VoiceOff;
+    default:
+      return 0;
+  }
+}
+
+// One switch: the frame goes from line to line and the switch chooses; the
+// digits keep their meaning.
+char VoiceChoiceByScanning() {
+  screen_input::MapScope map({scanning::PressChooses, nullptr});
+  ClearScreen();
+  DrawVoiceChoice();
+  voice_pick.Show();
+  while (!scanning::SwitchWithinStep()) {
+    voice_pick.Step(1);
+    voice_pick.Show();
+  }
+  uint8_t key = ReadKeyCode();
+  if (key == 0 && KeyWaiting()) ReadKeyCode();
+  const char voice = VoiceOfKey(key);
+  return voice ? voice : VoiceOfKey(static_cast<uint8_t>('1' + voice_pick.Wanted()));
+}
+
 char VoiceChoiceScreen() {
+  if (scanning::On()) return VoiceChoiceByScanning();
   screen_input::MapScope map({VoicePress, VoicePad});
   ClearScreen();
   for (;;) {
     // A key without a meaning here draws the texts again over themselves.
-    SetTextStyle(DefaultFont, HorizDir, 4);
-    SetColor(LightMagenta);
-    OutTextXY(180, 20, texts::VoiceTitle);
-    SetTextStyle(DefaultFont, HorizDir, 2);
-    SetColor(Yellow);
-    OutTextXY(80, 180, texts::VoiceWithCard);
-    OutTextXY(80, 240, texts::VoiceWithout);
+    DrawVoiceChoice();
     if (pointer::PadUsed()) voice_pick.Show();
-    switch (ReadKeyCode()) {
-      case '1':
-        Voice.VoiceMode = VoiceCard;
-        DetectSoundCard();
-        return VoiceCard;
-      case '2':
-      case '3':
-        return VoiceOff;
-      default:
-        break;
-    }
+    if (const char voice = VoiceOfKey(ReadKeyCode())) return voice;
   }
 }
 
