@@ -15,7 +15,8 @@
 //    add up across steps, and a wait that ended late is made up by the next
 //    steps, which then do not wait.
 //  - Nothing else is slowed: the service does nothing unless it is called.
-// Called from the main flow only.
+// Called from the main flow only. Its clock and its waits are the installed
+// backend's (backend::Install), which a test replaces with a clock of its own.
 #pragma once
 
 #include <cstdint>

@@ -233,45 +233,30 @@ TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
   for (bool recording : {false, true}) {
     machine::Reset();
     audio::Reset();
+    audio::SetTimeSource(VirtualTime::Begin());
     if (recording) {
       ASSERT_TRUE(audio::OpenWavOutput(path.c_str()));
     }
     audio::SetClock(audio::Clock::kRealTime, kBuffer);
-    // The bounds are the test's own wall-clock time, as a busy machine (or a
-    // sanitizer build rendering the held time) may stretch it.
-    auto samples_since = [](std::chrono::steady_clock::time_point t) {
-      auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now() - t)
-                    .count();
-      return static_cast<uint64_t>(us) * audio::kSampleRate / 1000000 + 1;
-    };
     std::vector<int16_t> out(kBuffer);
     uint64_t first = audio::SamplePosition();
-    auto before_render = std::chrono::steady_clock::now();
     audio::Render(out.data(), kBuffer);
     ASSERT_TRUE(audio::Idle());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    auto before_catch_up = std::chrono::steady_clock::now();
+    VirtualTime::now_us += 200000;  // held 200 ms from that buffer on
     audio::CatchUp();
-    uint64_t caught_up = audio::SamplePosition() - first;
-    EXPECT_GE(caught_up, 8820u) << recording;  // 200 ms
-    EXPECT_LE(caught_up, kBuffer + samples_since(before_render)) << recording;
+    const uint64_t caught_up = audio::SamplePosition() - first;
+    EXPECT_EQ(caught_up, 8820u) << recording;
     ToneOn(1000);
-    uint64_t since_catch_up = samples_since(before_catch_up);
     out.assign(16 * kBuffer, 0);
     for (int i = 0; i < 8; ++i) audio::Render(out.data() + i * kBuffer, kBuffer);
     ToneOff();
     for (int i = 8; i < 16; ++i) audio::Render(out.data() + i * kBuffer, kBuffer);
     audio::SetClock(audio::Clock::kVirtual, 0);
+    audio::SetTimeSource(audio::SteadyTime());
     auto sounding = std::find_if(out.begin(), out.end(), [](int16_t v) { return v != 0; });
-    ASSERT_NE(sounding, out.end()) << recording;
-    auto start = static_cast<uint64_t>(sounding - out.begin());
-    EXPECT_GE(start, static_cast<uint64_t>(kBuffer)) << recording;
-    // One buffer after the moment caught up to, which is no later than the
-    // tone was asked for.
-    EXPECT_LE(start, kBuffer + since_catch_up) << recording;
+    EXPECT_EQ(sounding - out.begin(), kBuffer) << recording;
     if (recording) {
-      audio::CloseWavOutput();
+      ASSERT_TRUE(audio::CloseWavOutput());
       // The file holds the time held still as well, in silence.
       std::vector<int16_t> s = ReadWavSamples(path);
       EXPECT_EQ(s.size(), caught_up + out.size());
