@@ -1,6 +1,7 @@
 // The audio engine as the program's "interrupt time": tick rates, tone timing
 // and the hand-over between the main flow and the audio thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,12 @@
 #include "tests/wav_file.h"
 
 namespace {
+
+// A name of this process's own: the same test of another build may run at
+// the same moment on a shared machine.
+std::string TempPath(const char* name) {
+  return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
 
 std::atomic<int> ticks{0};
 void CountTick() {
@@ -66,7 +73,7 @@ TEST_F(AudioEngine, TickRateFollowsTheChannel0Divisor) {
 }
 
 TEST_F(AudioEngine, ToneLastsExactlyAsLongAsTheWaitAndHasItsPitch) {
-  std::string path = ::testing::TempDir() + "qez-tone.wav";
+  std::string path = TempPath("qez-tone.wav");
   ASSERT_TRUE(audio::OpenWavOutput(path.c_str()));
   WaitMs(20);
   ToneOn(1568);
@@ -229,7 +236,7 @@ TEST(AudioThreads, AStalledDeviceHoldsTheFlowABoundedTimeAndLosesNoChange) {
 // last buffer played.
 TEST(AudioThreads, AHeldDeviceCatchesUpWithTheClock) {
   constexpr int kBuffer = 256;
-  std::string path = ::testing::TempDir() + "qez-held.wav";
+  std::string path = TempPath("qez-held.wav");
   for (bool recording : {false, true}) {
     machine::Reset();
     audio::Reset();
@@ -277,8 +284,8 @@ void TraceTick() {
 // some 10000 lines here) loses nothing, and the order stays: the flow's own
 // line stands after every line made before it and before every line after.
 TEST(AudioThreads, WhatInterruptTimeHandsOverIsWrittenWholeAndInOrder) {
-  const std::string wav_path = ::testing::TempDir() + "qez-handed.wav";
-  const std::string trace_path = ::testing::TempDir() + "qez-handed.trace";
+  const std::string wav_path = TempPath("qez-handed.wav");
+  const std::string trace_path = TempPath("qez-handed.trace");
   machine::Reset();
   audio::Reset();
   ASSERT_TRUE(audio::OpenWavOutput(wav_path.c_str()));

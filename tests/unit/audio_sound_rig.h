@@ -5,8 +5,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,10 +120,11 @@ class Sound : public ::testing::Test {
     Voice.CardReady = false;
     Voice.VoiceStatus.store(0);
     start_ms_ = clock.now;
+    // A folder of this run's own: the same test of another build may run at
+    // the same moment on a shared machine.
     dir_ = ::testing::TempDir() + "qez_sound_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string mk = "mkdir -p '" + dir_ + "'";
-    ASSERT_EQ(std::system(mk.c_str()), 0);
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
+    ASSERT_NE(::mkdtemp(dir_.data()), nullptr);
     files::SetDataDir(dir_);
     ASSERT_TRUE(trace::Open(dir_ + "/trace.txt"));
     ASSERT_TRUE(audio::OpenWavOutput((dir_ + "/out.wav").c_str()));
@@ -134,6 +137,7 @@ class Sound : public ::testing::Test {
     backend::Install(saved_backend_);
     machine::Reset();
     audio::Reset();
+    std::filesystem::remove_all(dir_);
   }
 
   // Ends the capture: the trace lines (without their times) and the samples.
