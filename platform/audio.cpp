@@ -237,6 +237,23 @@ void SkipIdleFrames(uint64_t target) {
   in_render = false;
 }
 
+bool Silent();
+
+// Up to `target` with nobody to hear it (the virtual clock, no audio file): a
+// stretch in silence is passed over as when idle, a tick at a time, since the
+// tick's handler may start a sound; the rest is rendered. So hours of virtual
+// waiting take a moment, with the same ticks at the same samples.
+void AdvanceUnheard(uint64_t target) {
+  for (uint64_t position = engine.position.load(); position < target;
+       position = engine.position.load()) {
+    const uint64_t tick = std::min<uint64_t>(target, position + pit::FramesUntilTick());
+    if (Silent())
+      SkipIdleFrames(tick);
+    else
+      RenderUntil(tick, false);
+  }
+}
+
 bool QueueFull(size_t tail) {
   return tail - engine.queue.head.load(std::memory_order_acquire) >= kQueueSize;
 }
@@ -318,7 +335,11 @@ void SetClock(Clock clock, int device_buffer_frames) {
 void RenderUntilMs(uint64_t ms) {
   {
     std::lock_guard<std::mutex> guard(engine.render_lock);
-    RenderUntil(ms * kSampleRate / 1000, engine.clock == Clock::kRealTime);
+    const uint64_t target = ms * kSampleRate / 1000;
+    if (engine.clock == Clock::kVirtual && !engine.wav)
+      AdvanceUnheard(target);
+    else
+      RenderUntil(target, engine.clock == Clock::kRealTime);
   }
   WriteHandedOutput();
 }
@@ -331,16 +352,22 @@ void WriteHandedOutput() {
   trace::WriteHandedLines();
 }
 
-bool Idle() {
+namespace {
+// Nothing sounds and no change is due; the tick handler may still run.
+bool Silent() {
   const EventQueue& q = engine.queue;
   if (q.head.load(std::memory_order_acquire) != q.tail.load(std::memory_order_acquire))
     return false;
   if ((pit::PortIn(0x61) & 3) == 3) return false;  // the speaker's gate and data bits
-  if (machine::GetIntVec(0x1C)) return false;
   int n = engine.source_count.load(std::memory_order_acquire);
   for (int i = 0; i < n; ++i)
     if (!engine.quiet[i] || !engine.quiet[i]()) return false;
   return true;
+}
+}  // namespace
+
+bool Idle() {
+  return Silent() && !machine::GetIntVec(0x1C);
 }
 
 // The present moment is reckoned as the stamps reckon it, less their latency:

@@ -73,3 +73,29 @@ TEST(Harness, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
 }
 
 }  // namespace
+
+TEST(Harness, ALongSilentWaitIsPassedOverWithTheTraceOfEverySampleRendered) {
+  // Unheard (no audio file) the silent stretches are passed over a tick at a
+  // time; with an audio file every sample is rendered. Both must give the
+  // same events at the same moments: the title tune on the card, a long wait
+  // on a question, the answer's faces on the speaker and its spoken praise,
+  // a held key.
+  const std::string script =
+      "wait 4000\nkey SPACE\nwait 300\nkey 1\nwait 2000\nkey 1\nwait 3500\nwait 120000\n"
+      "key ENTER\nwait 9000\nkey SPACE\nwait 3500\nwait 60000\nhold ESC 30000\nkey ENTER\n"
+      "wait 9000\nkey ESC\nwait 2000\nkey ESC\nwait 500\n";
+  const e2e::Run unheard = e2e::RunQez(script);
+  e2e::Options o;
+  o.args = {"--audio-out", "sound.wav"};
+  const e2e::Run heard = e2e::RunQez(script, o);
+  ASSERT_EQ(unheard.exit_code, 0) << unheard.err;
+  ASSERT_EQ(heard.exit_code, 0) << heard.err;
+  ASSERT_EQ(unheard.trace.size(), heard.trace.size());
+  for (size_t i = 0; i < heard.trace.size(); ++i) {
+    ASSERT_EQ(unheard.trace[i].ms, heard.trace[i].ms) << i << " " << heard.trace[i].event;
+    ASSERT_EQ(unheard.trace[i].event, heard.trace[i].event) << i;
+  }
+  EXPECT_NE(heard.First("voice start"), nullptr);
+  EXPECT_NE(heard.First("tone "), nullptr);
+  EXPECT_GT(heard.trace.back().ms, 240000u);
+}
