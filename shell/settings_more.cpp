@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/timing.h"
 #include "shell/choices.h"
+#include "shell/language.h"
 #include "shell/parents.h"
 #include "shell/screen.h"
 
@@ -135,6 +136,7 @@ std::vector<Row> Rows() {
                 [] { return SecondsText(Choices.ScanMs); }),
       RecordRow(),
       ClearRecordRow(),
+      LanguageRow(),
   };
 }
 

@@ -4,6 +4,8 @@
 #include "data/texts.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -13,6 +15,7 @@
 #include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
+#include "shell/language.h"
 #include "shell/main_menu.h"
 #include "shell/mouse.h"
 #include "shell/parents.h"
@@ -40,12 +43,11 @@ void SaveUpperFont() {
   saved.SavedFontPointer = {regs.es, regs.bp};
 }
 
-void SetUpperFont(machine::FarPointer font) {
-  machine::Registers regs;
-  regs.ax = 0x1120;
-  regs.es = font.segment;
-  regs.bp = font.offset;
-  machine::Intr(0x10, regs);
+bool SettingsFileExists() {
+  TextFile file;
+  if (OpenTextRead(file, folders::SettingsFile()) != 0) return false;
+  CloseText(file);
+  return true;
 }
 
 [[noreturn]] void Shutdown() {
@@ -218,6 +220,14 @@ char VoiceChoiceScreen() {
 
 namespace startup {
 
+void SetUpperFont(machine::FarPointer font) {
+  machine::Registers regs;
+  regs.ax = 0x1120;
+  regs.es = font.segment;
+  regs.bp = font.offset;
+  machine::Intr(0x10, regs);
+}
+
 void TakeOverMachine() {
   int16_t driver = 0, mode = 0;
   InitGraph(driver, mode, "");
@@ -244,8 +254,12 @@ void ProgramMain() {
   // From here on, closing the window puts the machine back as well.
   program::SetQuitHandler([] { Shutdown(); });
 
+  // A first run is one with no settings file yet: only then may the
+  // desktop's language choose the program's.
+  const bool first_run = !SettingsFileExists();
   ReadSettings();
   ReadChoices();
+  ChooseLanguage(first_run);
   ApplyParentsChoices();
   if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;

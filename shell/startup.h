@@ -2,9 +2,13 @@
 // and the shutdown.
 #pragma once
 
+#include "platform/machine.h"
+
 void ProgramMain();
 
 namespace startup {
+// The glyphs of codes 128..255 the graphics layer draws from (INT 10h, 1120h).
+void SetUpperFont(machine::FarPointer font);
 // The graphics screen opened and the program's glyphs put in the upper-half
 // font vector, the vector in force before kept.
 void TakeOverMachine();

@@ -89,7 +89,8 @@ const char* UserClipFault(const std::string& path) {
 }
 
 // The parent's clip of this name when there is one that plays, else the
-// program's own; a broken one is said once a run on stderr.
+// program's own in the language in use; a broken one is said once a run on
+// stderr.
 std::string ClipPath(const std::string& name) {
   if (!user_clip_folder.empty() && name.find('/') == std::string::npos) {
     const std::string user = user_clip_folder + "/" + name;
@@ -105,7 +106,7 @@ std::string ClipPath(const std::string& name) {
                      user.c_str(), fault, name.c_str());
     }
   }
-  return files::DataPath(name);
+  return files::DataPath(name.find('/') == std::string::npos ? Voice.ClipFolder + name : name);
 }
 
 }  // namespace

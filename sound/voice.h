@@ -12,6 +12,9 @@ struct VoiceState {
   uint16_t CardBasePort = 0x220;  // shared with the kit
   uint8_t CardIrq = 7;            // shared with the kit
   bool CardReady = false;
+  // Where the language in use keeps its spoken clips in the data folder:
+  // empty for the default language's, at the top, or "lang/CODE/".
+  std::string ClipFolder;
   // Written by the voice driver at interrupt time: non-zero while a clip plays.
   std::atomic<uint16_t> VoiceStatus{0};
 };

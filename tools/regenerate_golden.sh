@@ -6,7 +6,9 @@
 #   tools/regenerate_golden.sh [BUILD-DIR]      (default: build)
 #
 # Each tests/golden/NAME.script runs headless in an empty directory (no
-# set.dat, seed 1) and its shot NAME.png replaces tests/golden/NAME.png.
+# set.dat, seed 1), with the options of NAME.args when there is one (a
+# language pack's screens: --lang en), and its shot NAME.png replaces
+# tests/golden/NAME.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -19,7 +21,10 @@ for script in "$root"/tests/golden/*.script; do
   name=$(basename "$script" .script)
   run=$work/$name
   mkdir "$run"
-  (cd "$run" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" >/dev/null)
+  args=()
+  [ -f "${script%.script}.args" ] && read -ra args <"${script%.script}.args"
+  (cd "$run" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" \
+    "${args[@]}" >/dev/null)
   [ -f "$run/$name.png" ] || { echo "$name.script took no shot $name.png" >&2; exit 1; }
   if cmp -s "$run/$name.png" "$root/tests/golden/$name.png"; then
     echo "unchanged  $name.png"

@@ -166,8 +166,11 @@ int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip) {
 }
 
 int GoldenRunDiffers(const std::string& name, Area skip) {
-  const std::string script = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".script";
-  Run run = RunQez(ReadFile(script));
+  const std::string base = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name;
+  Options options;
+  std::ifstream args(base + ".args");
+  for (std::string arg; args >> arg;) options.args.push_back(arg);
+  Run run = RunQez(ReadFile(base + ".script"), options);
   return DiffersFromGolden(run.Shot(name + ".png"), name, skip);
 }
 

@@ -1,0 +1,49 @@
+// The language the program writes and speaks: one of the packs built in
+// (data/lang/CODE/), chosen once at start-up.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/texts.h"
+#include "shell/settings_more.h"
+
+struct LanguageRecord {
+  const texts::PackRecord* Pack = &texts::Packs[0];  // the pack in use
+};
+extern LanguageRecord Language;
+
+// Chooses the pack for this run and puts it in use: the option, then
+// qez.conf's language (both in Choices.Language), then, on a first run (no
+// settings file yet) or for `auto`, the locale; then the default pack. A
+// first run's choice from the locale is written into qez.conf, so the next
+// run keeps it. A headless run reads the locale only for `auto`. A code no
+// pack has is named on stderr with the packs there are, and the default
+// pack is used. Call after ReadSettings' file is known and ReadChoices.
+void ChooseLanguage(bool first_run);
+
+// Puts the pack of `code` in use: its texts, its glyphs in the upper-half
+// font vector (start-up has saved the one before) and its clips, the default
+// pack's at the top of the data folder, another pack's in lang/CODE/. False,
+// and nothing changed, when no pack has that code.
+bool UseLanguage(std::string_view code);
+
+// The second settings page's row of the packs built in, by their names: a
+// step puts the pack in use at once and makes it qez.conf's language.
+settings_more::Row LanguageRow();
+
+namespace language {
+
+// Whether the locale chooses: asked for (`auto`), or a first run with no
+// language chosen, outside a headless run.
+bool ReadsLocale(std::string_view chosen, bool first_run, bool headless);
+
+// The pack's code the locale names: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty, its language part ("ru" of
+// "ru_RU.UTF-8"); empty for "C", "POSIX" or none. Arguments may be null.
+std::string LocaleCode(const char* lc_all, const char* lc_messages, const char* lang);
+
+// "he, en, ..." : the codes of the packs built in, the default first.
+std::string PackCodes();
+
+}  // namespace language

@@ -1,0 +1,109 @@
+// The language packs through the whole program: each pack's screens against
+// their golden shots, and the order in which a run picks its language.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+struct Golden {
+  const char* name;
+  e2e::Area skip;  // the mascot, which has tests of its own
+};
+
+const Golden kPackGoldens[] = {
+    {"en-title", {362, 0, 639, 317}},
+    {"en-menu", {480, 19, 620, 460}},
+    {"en-activity4", {}},
+};
+
+TEST(ShellLanguage, EachPacksScreensMatchTheirGoldenShots) {
+  for (const Golden& g : kPackGoldens) {
+    SCOPED_TRACE(g.name);
+    EXPECT_EQ(e2e::GoldenRunDiffers(g.name, g.skip), 0)
+        << "if the change is meant, run tools/regenerate_golden.sh";
+  }
+}
+
+const char kMenuScript[] = "key SPACE\nkey 2\nwait 1000\nshot menu.png\n";
+
+// The menu a run shows, named by the golden shot it matches (the mascot
+// left out).
+std::string MenuLanguage(const e2e::Run& run) {
+  const e2e::Screen shot = run.Shot("menu.png");
+  const e2e::Area mascot = {480, 19, 620, 460};
+  for (const char* pack : {"en", "he"}) {
+    const std::string name = std::string(pack) == "he" ? "menu" : std::string(pack) + "-menu";
+    const e2e::Screen golden =
+        e2e::LoadShot(std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png");
+    bool same = shot.ok && golden.ok;
+    for (int y = 0; same && y < 480; ++y)
+      for (int x = 0; same && x < 640; ++x)
+        same = mascot.Holds(x, y) || shot.At(x, y) == golden.At(x, y);
+    if (same) return pack;
+  }
+  return "neither";
+}
+
+TEST(ShellLanguage, TheOptionWinsOverQezConfWhichWinsOverTheDefault) {
+  const std::string dir = e2e::MakeTempDir();
+  e2e::WriteFile(dir + "/qez.conf", "language = en\n");
+  e2e::Options named;
+  named.dir = dir;
+  named.args = {"--settings", dir + "/set.dat"};
+  EXPECT_EQ(MenuLanguage(e2e::RunQez(kMenuScript, named)), "en");
+  named.args.insert(named.args.end(), {"--lang", "he"});
+  EXPECT_EQ(MenuLanguage(e2e::RunQez(kMenuScript, named)), "he");
+  std::filesystem::remove(dir + "/qez.conf");
+  named.args.resize(2);
+  EXPECT_EQ(MenuLanguage(e2e::RunQez(kMenuScript, named)), "he");
+}
+
+TEST(ShellLanguage, AHeadlessRunReadsTheLocaleOnlyWhenAskedAndDoesNotKeepIt) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string old = saved ? saved : "";
+  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  e2e::Options plain, automatic;
+  automatic.args = {"--lang", "auto"};
+  const e2e::Run from_locale = e2e::RunQez(kMenuScript, automatic);
+  const e2e::Run without = e2e::RunQez(kMenuScript, plain);
+  if (saved) {
+    ::setenv("LC_ALL", old.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+  EXPECT_EQ(MenuLanguage(from_locale), "en");
+  EXPECT_EQ(MenuLanguage(without), "he");
+  EXPECT_TRUE(e2e::ReadFile(from_locale.Path("qez.conf")).empty());
+}
+
+TEST(ShellLanguage, TheSecondSettingsPageChangesTheLanguageAtOnceAndKeepsIt) {
+  // The packs in order: the default one, then the others by code.
+  const std::string to_english = "key ENTER\n";
+  e2e::Options options;
+  options.dir = e2e::MakeTempDir();
+  options.args = {"--settings", options.dir + "/set.dat"};
+  const e2e::Run run = e2e::RunQez(
+      "key SPACE\nkey 2\nwait 1000\nkey 0\nwait 100\nhold TAB 3200\nwait 100\n"
+      "key DOWN DOWN DOWN DOWN DOWN\nwait 50\n" +
+          to_english + "wait 50\nkey ESC\nwait 200\nkey ESC\nwait 1000\nshot menu.png\n",
+      options);
+  EXPECT_EQ(MenuLanguage(run), "en");
+  EXPECT_NE(e2e::ReadFile(run.Path("qez.conf")).find("language = en\n"), std::string::npos);
+}
+
+TEST(ShellLanguage, AnUnknownCodeNamesThePacksAndTheProgramGoesOnInHebrew) {
+  e2e::Options options;
+  options.args = {"--lang", "xx"};
+  const e2e::Run run = e2e::RunQez(kMenuScript, options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are he, en"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(MenuLanguage(run), "he");
+}
+
+}  // namespace
