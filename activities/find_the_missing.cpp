@@ -262,16 +262,19 @@ uint8_t ReadSearchKey() {
   return key;
 }
 
-// After a game: a key, a tap (or a long touch, ESC); one switch held, ESC.
+// After a game, from the closing tune on: a tap goes on, a long touch is
+// ESC; one switch goes on, held it is ESC.
+pointer::ScreenMap NextGameMap() {
+  if (scanning::On()) return {scanning::PressGoesOnOrBack, nullptr};
+  return {NextGamePress, nullptr};
+}
+
 char ReadNextGameKey(bool interrupted) {
-  if (scanning::On()) {
-    if (interrupted) return static_cast<char>(KeyEsc);
-    screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
-    scanning::DropWaiting();
-    return scanning::ReadSwitchHeld() ? static_cast<char>(KeyEsc) : '1';
-  }
-  screen_input::MapScope map({NextGamePress, nullptr});
-  return static_cast<char>(ReadOneKey());
+  screen_input::MapScope map(NextGameMap());
+  if (!scanning::On()) return static_cast<char>(ReadOneKey());
+  // The held switch that ended the search went back already.
+  if (interrupted) return static_cast<char>(KeyEsc);
+  return scanning::ReadSwitchHeld() ? static_cast<char>(KeyEsc) : '1';
 }
 
 // Until all three are found or ESC is pressed; the ring is left standing on
@@ -290,6 +293,8 @@ bool SearchForTargets() {
   }
   progress::Record(Shell.MenuKey, progress::Kind::kGame, true,
                    static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
+  screen_input::MapScope map(NextGameMap());
+  if (scanning::On()) scanning::DropWaiting();  // presses made during the last reward
   ShowCompletion();
   return true;
 }

@@ -43,3 +43,47 @@ TEST(OneSwitch, TheSwitchAloneGoesThroughAQuestionAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint8_t kYellow = 14, kLightBlue = 9;
+
+// Pixels of the ring's colours in the 13 x 13 square where the ring of an
+// upper-grid place stands (its picture is not picture 2 in these games).
+int RingPixels(const e2e::Screen& s, int place) {
+  const int cx = 650 - 160 * place + 28, cy = 17;
+  return s.Count(cx - 6, cy - 6, cx + 6, cy + 6, kYellow) +
+         s.Count(cx - 6, cy - 6, cx + 6, cy + 6, kBlue) +
+         s.Count(cx - 6, cy - 6, cx + 6, cy + 6, kLightBlue);
+}
+
+TEST(OneSwitch, ActivityNinesRingMovesOnAndAHeldSwitchLeaves) {
+  e2e::Options o;
+  o.args = {"--scan", "1000"};
+  // The menu's own keys keep their meaning while it scans.
+  e2e::Run run = e2e::RunQez(
+      "key SPACE\nwait 100\nkey 2\nwait 3000\nkey 9\nwait 1000\nkey SPACE\nwait 600\n"
+      "shot first.png\nwait 1000\nshot second.png\nhold SPACE 3100\nwait 3000\nshot menu.png\n",
+      o);
+  EXPECT_EQ(run.exit_code, 0);
+  const e2e::Screen first = run.Shot("first.png"), second = run.Shot("second.png");
+  EXPECT_GT(RingPixels(first, 1), RingPixels(second, 1));
+  EXPECT_GT(RingPixels(second, 2), RingPixels(first, 2));
+  EXPECT_GT(run.Shot("menu.png").Count(100, 72, 436, 120, kBlue), 10000) << "back on the menu";
+}
+
+TEST(TouchInActivityNine, TapsOnTheEmptyPlacesFindThemAndALongTouchLeaves) {
+  // With seed 1 the three pictures missing below are places 2, 4 and 8; a tap
+  // on the lower grid's empty place is Enter there. After the game a long
+  // touch is ESC.
+  e2e::Run run = e2e::RunQez(
+      "tap 320 400\nwait 100\ntap 150 245\nwait 3000\ntap 200 320\nwait 1000\ntap 300 300\n"
+      "wait 500\ntap 400 280\nwait 8000\ntap 90 280\nwait 8000\ntap 90 380\nwait 12000\n"
+      "shot done.png\ntouch 300 300 800\nwait 3000\nshot menu.png\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_GE(run.Find("read 57"), 0) << "the menu's row 9";
+  EXPECT_GT(run.Shot("done.png").Count(0, 455, 639, 470, kLightRed), 50) << "the closing line";
+  EXPECT_GT(run.Shot("menu.png").Count(100, 72, 436, 120, kBlue), 10000);
+}
+
+}  // namespace
