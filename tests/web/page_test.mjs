@@ -219,11 +219,12 @@ async function pagePoint(page, x, y) {
   return [box.x + ((x + 0.5) * box.width) / W, box.y + ((y + 0.5) * box.height) / H];
 }
 
-// A finger on the page at (x, y), lifted after a tenth of a second.
-async function touch(page, x, y) {
+// A finger on the page at (x, y), lifted after a tenth of a second (or after
+// held_ms).
+async function touch(page, x, y, held_ms = 100) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-  await page.waitForTimeout(100);
+  await page.waitForTimeout(held_ms);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
@@ -287,6 +288,14 @@ try {
         return Promise.reject(new DOMException('no key or touch yet', 'NotAllowedError'));
       }
     };
+  });
+  // Whether the browser counts its emulated touch as the main pointer differs
+  // between versions: this visitor has a fine one, the last visitor below a
+  // coarse one.
+  await context.addInitScript(() => {
+    const real = window.matchMedia.bind(window);
+    window.matchMedia = (query) =>
+      /pointer:\s*coarse/.test(query) ? { ...real(query), matches: !!window.qezCoarse, media: query } : real(query);
   });
   const page = context.pages()[0] ?? (await context.newPage());
   const errors = [];
@@ -405,6 +414,32 @@ try {
       { timeout: 10000 })
     .then(() => true, () => false);
   check('ESC on the menu ends the program and the page says so', ended);
+
+  // A first visit on a touch screen (no stored settings, a coarse pointer):
+  // the mouse flag starts on, and taps alone go from the title to an answer
+  // and, with a long touch, back to the menu.
+  // Its storage is emptied before the page opens it (the program has ended,
+  // so nothing holds it open).
+  await context.addInitScript(() => {
+    window.qezCoarse = true;
+    indexedDB.deleteDatabase('/settings');
+  });
+  await page.reload();
+  screen('title on a touch screen', await waitForScreen(page, want.title, 60000));
+  await touch(page, ...(await pagePoint(page, 320, 400)));
+  screen('choice after a tap', await waitForScreen(page, want.choice, 10000));
+  await touch(page, ...(await pagePoint(page, 150, 245)));
+  screen('menu after a tap on the second line', await waitForScreen(page, want.menu, 20000));
+  await touch(page, ...(await pagePoint(page, 200, 194)));
+  check('a tap on the row of activity 2 starts it, the mouse on: the pointer shows',
+    await pointerShown(page, true));
+  await page.waitForTimeout(300);
+  await touch(page, ...(await pagePoint(page, 90, 250)));
+  red = await waitForMarker(page, LIGHT_RED, 20000);
+  check('a tap on place 1 is judged: the right place turns light red', red.length === 1, JSON.stringify(red));
+  await page.waitForTimeout(1000);
+  await touch(page, ...(await pagePoint(page, 300, 250)), 900);
+  screen('menu after a long touch', await waitForScreen(page, want.menu, 30000));
 
   check('no errors on the page', errors.length === 0, errors.join('; '));
 } catch (error) {

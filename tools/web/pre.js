@@ -24,9 +24,20 @@ Module['preRun'].push(function () {
   addRunDependency('qez-settings');
   FS.syncfs(true, function (err) {
     if (err) console.warn('qez: the stored settings cannot be read:', err);
+    firstVisitByTouch();
     removeRunDependency('qez-settings');
   });
 });
+
+// A first visit on a touch screen plays with a finger: with no set.dat stored
+// yet, the program finds one whose only digit turns the mouse on (the other
+// flags are the first run's, as for any short line). It is not stored until
+// the settings are left, so a set.dat stored before always wins.
+function firstVisitByTouch() {
+  if (FS.analyzePath('set.dat').exists) return;
+  if (!window.matchMedia || !window.matchMedia('(pointer: coarse)').matches) return;
+  FS.writeFile('set.dat', '1\r\n');
+}
 
 // Called by the page's backend after each new set.dat or qez.conf. One store at a time;
 // a call while one runs stores again after it. Each store is one transaction
