@@ -22,6 +22,7 @@ namespace folders {
 namespace {
 
 std::string settings_file = "set.dat";
+bool use_system_defaults = false;
 
 // The first file the program reads: a folder without it holds no pictures.
 bool HoldsPictures(const std::string& dir) {
@@ -146,6 +147,48 @@ std::string ChoicesFile() {
   size_t slash = settings_file.rfind('/');
   if (slash == std::string::npos) return "qez.conf";
   return settings_file.substr(0, slash + 1) + "qez.conf";
+}
+
+std::vector<std::string> SystemConfigDirs(const char* xdg_config_dirs) {
+  std::vector<std::string> dirs;
+  const std::string list = xdg_config_dirs ? xdg_config_dirs : "";
+  for (size_t at = 0; at <= list.size();) {
+    size_t colon = list.find(':', at);
+    if (colon == std::string::npos) colon = list.size();
+    const std::string dir = list.substr(at, colon - at);
+    // Relative entries are invalid and ignored, as the XDG base directory rules say.
+    if (!dir.empty() && dir[0] == '/') dirs.push_back(Normal(dir + "/qez"));
+    at = colon + 1;
+  }
+  if (dirs.empty()) dirs.push_back("/etc/xdg/qez");
+  return dirs;
+}
+
+void UseSystemDefaults(bool use) {
+  use_system_defaults = use;
+}
+
+namespace {
+
+// The user's own file wins once it is there: only a file that is missing
+// (not one that cannot be read) falls back to the system's.
+std::string ReadFileFor(const std::string& own, const char* name) {
+  struct stat st;
+  if (!use_system_defaults || ::stat(own.c_str(), &st) == 0 || errno != ENOENT) return own;
+  for (const std::string& dir : SystemConfigDirs(std::getenv("XDG_CONFIG_DIRS"))) {
+    const std::string path = dir + "/" + name;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+  }
+  return own;
+}
+
+}  // namespace
+
+std::string SettingsReadFile() {
+  return ReadFileFor(settings_file, "set.dat");
+}
+std::string ChoicesReadFile() {
+  return ReadFileFor(ChoicesFile(), "qez.conf");
 }
 
 }  // namespace folders

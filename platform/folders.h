@@ -56,4 +56,18 @@ const std::string& SettingsFile();
 // qez.conf in the folder of the settings file.
 std::string ChoicesFile();
 
+// The folders of system-wide defaults: qez/ in each absolute folder of
+// $XDG_CONFIG_DIRS (colon-separated, in order), /etc/xdg/qez when it names none.
+std::vector<std::string> SystemConfigDirs(const char* xdg_config_dirs);
+// Whether this run starts from the system-wide defaults when the user has no
+// file of their own: Run turns it on for --desktop without --settings. Off
+// until then (every headless run that names no such option).
+void UseSystemDefaults(bool use);
+// The file to read set.dat's or qez.conf's contents from: the user's own
+// (SettingsFile, ChoicesFile) when it exists or the defaults are not used;
+// else the first of SystemConfigDirs holding a file of that name; else the
+// user's. Writes always go to the user's own file, never to these.
+std::string SettingsReadFile();
+std::string ChoicesReadFile();
+
 }  // namespace folders

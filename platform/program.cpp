@@ -222,6 +222,7 @@ int Run(int argc, char** argv, void (*program_main)()) {
   SetCurrentOptions(options);
   if (!FindData(options)) return 1;
   folders::SetSettingsFile(folders::ChooseSettingsFile(options));
+  folders::UseSystemDefaults(options.desktop && options.settings_file.empty());
   if (options.heap_budget) heap::SetBudget(options.heap_budget);
   timing::SeedRandom(options.seed);
 

@@ -74,8 +74,8 @@ void ReadChoices() {
   Choices = ChoicesRecord{};
   Choices.SpokenQuestions = Choices.SpokenMenu = !o.headless;
   conf::File file;
-  if (conf::Read(folders::ChoicesFile(), file) != 0)
-    trace::Event("choices read %s failed", folders::ChoicesFile().c_str());
+  const std::string from = folders::ChoicesReadFile();
+  if (conf::Read(from, file) != 0) trace::Event("choices read %s failed", from.c_str());
   for (const choices::Key& key : choices::Keys()) {
     std::string value;
     if (conf::Get(file, key.name, value) && !key.from_text(value, Choices))
@@ -87,8 +87,10 @@ void ReadChoices() {
 
 void SaveChoices() {
   const std::string name = folders::ChoicesFile();
+  // A user without a qez.conf of their own starts from the system's, whose
+  // other lines their new file keeps.
   conf::File file;
-  bool written = conf::Read(name, file) == 0;
+  bool written = conf::Read(folders::ChoicesReadFile(), file) == 0;
   if (written && file.lines.empty())
     file.lines.push_back("# qez: lasting choices (see the qez manual page)");
   for (const choices::Key& key : choices::Keys()) {

@@ -41,7 +41,7 @@ std::string LineFromFlags(const int16_t flags[5]) {
 void ReadSettings() {
   TextFile file;
   Shell.SettingsLine.clear();
-  if (OpenTextRead(file, folders::SettingsFile()) == 0) {
+  if (OpenTextRead(file, folders::SettingsReadFile()) == 0) {
     // A line that cannot be read counts as no line at all.
     if (ReadLine(file, Shell.SettingsLine) != 0) Shell.SettingsLine.clear();
     CloseText(file);

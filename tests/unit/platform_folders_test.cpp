@@ -21,6 +21,22 @@ TEST(Folders, DataIsSoughtBesideTheProgramThenInTheShareFolderRelativeToIt) {
   for (size_t i = 2; i < c.size(); ++i) EXPECT_NE(c[i], c[1]);
 }
 
+TEST(Folders, TheSystemsDefaultsAreSoughtInTheXdgConfigDirsInOrder) {
+  using Dirs = std::vector<std::string>;
+  const struct {
+    const char* dirs;  // nullptr: unset
+    Dirs want;
+  } kCases[] = {
+      {nullptr, {"/etc/xdg/qez"}},
+      {"", {"/etc/xdg/qez"}},
+      {"/school/xdg:/etc/xdg/", {"/school/xdg/qez", "/etc/xdg/qez"}},
+      {"relative:/b::/c", {"/b/qez", "/c/qez"}},  // not absolute, empty: ignored
+      {"relative", {"/etc/xdg/qez"}},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(folders::SystemConfigDirs(c.dirs), c.want) << (c.dirs ? c.dirs : "(unset)");
+}
+
 TEST(Folders, ADesktopUsersSettingsFollowTheXdgRules) {
   const struct {
     const char* xdg;
