@@ -2,10 +2,12 @@
 // events and a real click. The canvas is compared with the headless harness's
 // shots of the same screens pixel for pixel; on activity 2 the answer marker
 // is found, then the light-red one after judging; the page's sound must run
-// after the first key, and a changed setting must survive a reload.
+// after the first key, and a changed setting must survive a reload. After
+// that one visit the page is installable, starts and plays with no network,
+// and a new version of the site replaces what it kept.
 //
 // Run by tests/web/run.sh, which sets:
-//   QEZ_SITE          the page's folder (index.html, qez.js, qez.wasm, qez.data)
+//   QEZ_SITE          the page's folder (index.html, sw.js, qez.js, qez.wasm, qez.data...)
 //   QEZ_SHOTS         the harness's shots: NAME.png
 //   QEZ_CHROMIUM      the browser's executable
 //   QEZ_NODE_MODULES  where playwright-core is installed
@@ -101,10 +103,22 @@ const TYPES = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+
+// The server as the network: `down` turns every request away at the socket,
+// as for a machine with no network, and counts it. `nextVersion` serves a
+// service worker that differs from the built one, as a site's next version.
+const network = { down: false, refused: [], nextVersion: false };
 
 function serve() {
   const server = http.createServer((request, response) => {
+    if (network.down) {
+      network.refused.push(request.url);
+      request.socket.destroy();
+      return;
+    }
     let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (name === '/') name = '/index.html';
     const file = path.join(site, path.normalize(name));
@@ -117,6 +131,10 @@ function serve() {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
     });
+    if (name === '/sw.js' && network.nextVersion) {
+      response.end(fs.readFileSync(file, 'utf8').replace(/'qez-([0-9a-f]+)'/, "'qez-$1next'"));
+      return;
+    }
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -442,6 +460,59 @@ try {
   screen('menu after a long touch', await waitForScreen(page, want.menu, 30000));
 
   check('no errors on the page', errors.length === 0, errors.join('; '));
+
+  // Installable, and kept: after this one visit the page starts and plays
+  // with no network at all.
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  await cdp.detach();
+  check('Chromium can install the page', installabilityErrors.length === 0,
+    JSON.stringify(installabilityErrors));
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const kept = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return { active: !!registration.active, names, files: (await cache.keys()).length };
+  });
+  check('the service worker keeps the page in one cache', kept.active && kept.names.length === 1 &&
+    kept.files === 8, JSON.stringify(kept));
+  const [firstCache] = kept.names;
+  await context.setOffline(true);
+  network.down = true;
+  const offline = await context.newPage();
+  offline.on('pageerror', (error) => errors.push(String(error)));
+  await offline.goto(url);
+  screen('title with no network', await waitForScreen(offline, want.title, 60000));
+  await offline.keyboard.press('Space');
+  await offline.keyboard.press('2');
+  screen('menu with no network', await waitForScreen(offline, want.menu, 20000));
+  // The mouse is still on from the settings kept above: a click answers.
+  await offline.keyboard.press('2');
+  const shown = await pointerShown(offline, true);
+  const [ox, oy] = await pagePoint(offline, 90, 250);
+  await offline.mouse.click(ox, oy, { delay: 100 });
+  red = await waitForMarker(offline, LIGHT_RED, 20000);
+  check('with no network activity 2 plays: a click is judged', shown && red.length === 1, JSON.stringify(red));
+  // The browser's own check for a new worker (sw.js) fails quietly offline.
+  const asked = network.refused.filter((name) => name !== '/sw.js');
+  check('with no network the page asked the server for nothing', asked.length === 0, asked.join(' '));
+  await offline.close();
+
+  // Back online the site has a new version: it replaces the cache.
+  await context.setOffline(false);
+  network.down = false;
+  network.nextVersion = true;
+  await page.reload();
+  let names = [];
+  for (let i = 0; i < 100; ++i) {
+    names = await cacheNames().catch(() => []);
+    if (names.length === 1 && names[0] !== firstCache) break;
+    await page.waitForTimeout(200);
+  }
+  check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}next`,
+    `${firstCache} -> ${JSON.stringify(names)}`);
+  check('no errors on the page kept offline', errors.length === 0, errors.join('; '));
 } catch (error) {
   check('the page ran to the end', false, String(error.stack || error));
 } finally {
