@@ -59,19 +59,58 @@ bool MayFollowLink(const std::string& name, const struct stat& link) {
   return ::stat(FolderOf(name).c_str(), &folder) == 0 && folder.st_uid == link.st_uid;
 }
 
+// The file a link leads to, every link met on the way judged as the first:
+// the user's own link to one planted in a shared folder, or to a path through
+// a planted link to a folder, must not reach the planter's target. The path
+// is walked a name at a time, as the kernel walks it.
+int16_t ResolveTrusted(const std::string& name, std::string& resolved) {
+  constexpr int kMaxLinks = 40;  // the kernel's own limit
+  std::string done;              // the physical path walked so far
+  if (name[0] != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return DosErrorOf(errno, files::kPathNotFound);
+    done = cwd;
+    std::free(cwd);
+    if (done == "/") done.clear();
+  }
+  std::string todo = name;  // what is left to walk, names split by '/'
+  for (int links = 0; !todo.empty();) {
+    const size_t slash = todo.find('/');
+    const std::string part = todo.substr(0, slash);
+    todo.erase(0, slash == std::string::npos ? todo.size() : slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      done.erase(std::min(done.size(), done.find_last_of('/')));
+      continue;
+    }
+    const std::string next = done + "/" + part;
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) return DosErrorOf(errno, files::kPathNotFound);
+    if (!S_ISLNK(st.st_mode)) {
+      done = next;
+      continue;
+    }
+    if (++links > kMaxLinks) return files::kPathNotFound;
+    if (!MayFollowLink(next, st)) return files::kAccessDenied;
+    std::string to(static_cast<size_t>(st.st_size) + 1, '\0');
+    const ssize_t length = ::readlink(next.c_str(), to.data(), to.size());
+    if (length <= 0 || static_cast<size_t>(length) >= to.size()) return files::kPathNotFound;
+    to.resize(static_cast<size_t>(length));
+    if (to[0] == '/') done.clear();
+    todo = todo.empty() ? to : to + "/" + todo;
+  }
+  resolved = done.empty() ? "/" : done;
+  return 0;
+}
+
 // The file a replacing write puts its new file in place of: name itself, or
-// the file a link of that name points at.
+// the file a link of that name leads to.
 int16_t ReplacedFile(const std::string& name, std::string& target) {
   target = name;
   struct stat link;
   if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
-  if (!MayFollowLink(name, link)) return files::kAccessDenied;
-  char* real = ::realpath(name.c_str(), nullptr);
   // A dangling link is not followed to make a file somewhere new.
-  if (!real) return DosErrorOf(errno, files::kPathNotFound);
-  target = real;
-  std::free(real);
-  return 0;
+  return ResolveTrusted(name, target);
 }
 
 mode_t CurrentUmask() {

@@ -45,8 +45,9 @@ int16_t CreateText(TextFile& file, const std::string& name);
 // planted there is written through, and two programs never share it. The old
 // file keeps what its owner made of it: one without write permission (for the
 // superuser too) is left alone with kAccessDenied; its mode carries over; a
-// symbolic link stays a link and the file it points at is replaced, provided
-// the link belongs to the user or to the owner of its folder.
+// symbolic link stays a link and the file it leads to is replaced, provided
+// every link on the way (a link to a link, a link through a folder's link)
+// belongs to the user or to the owner of the folder it stands in.
 int16_t CreateTextReplacing(TextFile& file, const std::string& name);
 // Reads up to the end of the line (LF or CR LF); characters beyond 255 are
 // skipped, and a line is not scanned further than kLineScanLimit bytes: the

@@ -215,6 +215,59 @@ TEST(TextFiles, ReplacingWriteDoesNotFollowAStrangersLink) {
   EXPECT_EQ(Slurp(victim), "0110\r\n");
 }
 
+TEST(TextFiles, ReplacingWriteJudgesEveryLinkOnTheWay) {
+  // The user's own link to a link planted in a shared sticky folder, or to a
+  // path through a planted link to a folder, must not reach the planter's
+  // target either.
+  if (::geteuid() != 0) GTEST_SKIP() << "making a link of another user needs the superuser";
+  constexpr uid_t kStranger = 4242;
+  const std::string dir = TempDir();
+  const std::string shared = dir + "/shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::mkdir((dir + "/private").c_str(), 0700), 0);
+  const std::string victim = dir + "/private/victim";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  auto plant = [&](const std::string& to, const std::string& name) {
+    ASSERT_EQ(::symlink(to.c_str(), (shared + "/" + name).c_str()), 0);
+    ASSERT_EQ(::lchown((shared + "/" + name).c_str(), kStranger, kStranger), 0);
+  };
+  plant(victim, "to-file");
+  plant(dir + "/private", "to-folder");
+  const struct {
+    const char* what;
+    std::string to;
+  } cases[] = {
+      {"a planted link", "shared/to-file"},
+      {"a link to a planted link", dir + "/mine-too"},
+      {"a path through a planted link", "shared/to-folder/victim"},
+  };
+  ASSERT_EQ(::symlink("shared/to-file", (dir + "/mine-too").c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = dir + "/set.dat";
+    ::unlink(name.c_str());
+    ASSERT_EQ(::symlink(c.to.c_str(), name.c_str()), 0);
+    EXPECT_EQ(Replace(name, "0110"), files::kAccessDenied);
+    EXPECT_EQ(Slurp(victim), "precious");
+    EXPECT_TRUE(S_ISLNK(ModeOf(name)));
+  }
+  // Once the folder is the planter's own, its links are trusted all the way,
+  // as the kernel trusts them; every link stays a link.
+  ASSERT_EQ(::chown(shared.c_str(), kStranger, kStranger), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = dir + "/set.dat";
+    ::unlink(name.c_str());
+    ASSERT_EQ(::symlink(c.to.c_str(), name.c_str()), 0);
+    EXPECT_EQ(Replace(name, c.what), 0);
+    EXPECT_EQ(Slurp(victim), std::string(c.what) + "\r\n");
+    EXPECT_TRUE(S_ISLNK(ModeOf(name)));
+  }
+  EXPECT_TRUE(S_ISLNK(ModeOf(shared + "/to-file")));
+  EXPECT_EQ(Names(dir + "/private"), std::vector<std::string>{"victim"});
+}
+
 TEST(SpecialFiles, AnythingButARegularFileIsRefusedAtOnce) {
   // A FIFO would block the open for ever, /dev/zero a line read.
   ::alarm(20);
