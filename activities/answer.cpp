@@ -19,6 +19,7 @@
 #include "shell/screen.h"
 #include "shell/screen_input.h"
 #include "shell/shell_state.h"
+#include "shell/spoken.h"
 #include "sound/tune_player.h"
 #include "sound/voice.h"
 
@@ -393,9 +394,11 @@ void AskAnswer() {
   } else if (MouseInUse()) {
     MouseState.events = 0;
     WritePrompt(texts::AnswerMouseChoose, texts::AnswerMouseButton);
+    SpeakQuestion();
     ChooseWithMouse();
   } else {
     WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
+    SpeakQuestion();
     ChooseWithKeys();
   }
   progress::Record(Shell.MenuKey, progress::Kind::kAnswer,

@@ -21,6 +21,7 @@
 #include "shell/screen.h"
 #include "shell/screen_input.h"
 #include "shell/shell_state.h"
+#include "shell/spoken.h"
 #include "sound/tune_player.h"
 
 namespace find_the_missing {
@@ -311,6 +312,7 @@ void FindTheMissing() {
   ClearScreen();
   while (Question.NextKey != KeyEsc) {
     SetUpGame();
+    SpeakQuestionClip("q9.voc");
     const bool completed = SearchForTargets();
     Question.NextKey = ReadNextGameKey(!completed);
   }

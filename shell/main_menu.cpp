@@ -13,6 +13,7 @@
 #include "shell/screen.h"
 #include "shell/screen_input.h"
 #include "shell/shell_state.h"
+#include "shell/spoken.h"
 #include "sound/tune_data.h"
 #include "sound/tune_player.h"
 
@@ -175,17 +176,25 @@ void GetMenuChoiceByScanning() {
 
 void DrawMainMenu() {
   DrawMenuScreen();
-  PlayTitleTune(SoundOn());
+  // The menu's rows are said under the pointer while the tune plays too.
+  PlayTitleTune(SoundOn(), SpeakPointedMenuRows);
 }
+
+namespace {
+uint8_t ReadMenuKey() {
+  SpeakPointedMenuRows();
+  return ReadKeyCode();
+}
+}  // namespace
 
 void GetMenuChoice() {
   if (scanning::On()) return GetMenuChoiceByScanning();
   screen_input::MapScope map({MenuPress, MenuPad});
   DrawMainMenu();
-  uint8_t key = ReadKeyCode();
+  uint8_t key = ReadMenuKey();
   while (!IsMenuKey(key) || !KioskLets(key)) {
     ShowPick();
-    key = ReadKeyCode();
+    key = ReadMenuKey();
   }
   Shell.MenuKey = static_cast<char>(key);
 }

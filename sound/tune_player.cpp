@@ -88,10 +88,10 @@ bool IsCommand(uint8_t code) {
 
 }  // namespace
 
-void PlayTitleTune(bool sound_on) {
+void PlayTitleTune(bool sound_on, void (*while_waiting)()) {
   if (!sound_on) return;
   TuneStart();
-  PlayTuneUntilKey();
+  PlayTuneUntilKey(while_waiting);
   TuneShutdown();
 }
 
@@ -104,8 +104,9 @@ void TuneStart() {
   machine::SetIntVec(0x1C, TuneTick);
 }
 
-void PlayTuneUntilKey() {
+void PlayTuneUntilKey(void (*while_waiting)()) {
   LoadTune(TitleTune, sizeof TitleTune);
+  if (while_waiting) while_waiting();
   WaitForKey();  // the tune plays on the timer tick meanwhile
   StopTune();
 }

@@ -12,7 +12,9 @@
 
 // With sound_on (the caller's sound setting): plays TitleTune until a key is
 // waiting and returns with that key still waiting. Otherwise returns at once.
-void PlayTitleTune(bool sound_on);
+// while_waiting, when given, runs first while the tune plays: a screen's own
+// wait for a key, which returns once one is waiting (or at once).
+void PlayTitleTune(bool sound_on, void (*while_waiting)() = nullptr);
 
 struct TuneEvent {
   uint8_t code = 0;
@@ -54,7 +56,7 @@ struct TunePlayerState {
 extern TunePlayerState TunePlayer;
 
 void TuneStart();
-void PlayTuneUntilKey();
+void PlayTuneUntilKey(void (*while_waiting)() = nullptr);
 // data is a TuneData block of size bytes. A block that breaks the format's
 // limits (voices, event counts, its own size, a voice without a note or rest)
 // is refused: false, and nothing plays.

@@ -159,7 +159,11 @@ void CloseClipFile(uint16_t handle) {
   DosClose(handle);
 }
 
-void PlayCardClip(const std::string& name) {
+namespace {
+
+// Plays name through the card with control running the clip until its end.
+template <typename Control>
+void PlayClipWith(const std::string& name, Control control) {
   // Before the driver is initialised it has no buffers and no interrupt, and
   // its speaker switch would wait for ever: a clip is then left out.
   if (!Voice.CardReady) return;
@@ -175,7 +179,7 @@ void PlayCardClip(const std::string& name) {
   uint16_t r = VoiceOutputFile(file.handle);
   if (r == 0) {
     trace::Event("voice start %s", name.c_str());
-    ClipControlLoop();
+    control();
     if (VoiceError() != 0) ReportVoiceError();
   } else {
     ReportVoiceError();
@@ -183,6 +187,37 @@ void PlayCardClip(const std::string& name) {
   CardSpeaker(0);
   // The driver reads the file while it plays: the handle stays open until here.
   CloseClipFile(file.handle);
+}
+
+// Until the clip ends, or a key or stop_asked stops it.
+bool SpokenControlLoop(bool (*stop_asked)()) {
+  bool stopped = false;
+  do {
+    VoiceFeed();
+    bool stop = false;
+    // Every code waiting is used up: an extended key's two with it.
+    while (KeyWaiting()) {
+      ReadKeyCode();
+      stop = true;
+    }
+    if (!stopped && (stop || (stop_asked && stop_asked()))) {
+      VoiceStop();
+      stopped = true;
+    }
+  } while ((Voice.VoiceStatus.load() & 0xFF) != 0);
+  return stopped;
+}
+
+}  // namespace
+
+void PlayCardClip(const std::string& name) {
+  PlayClipWith(name, ClipControlLoop);
+}
+
+bool PlaySpokenClip(const std::string& name, bool (*stop_asked)()) {
+  bool stopped = false;
+  PlayClipWith(name, [&] { stopped = SpokenControlLoop(stop_asked); });
+  return stopped;
 }
 
 void ClipControlLoop() {

@@ -29,6 +29,12 @@ void DetectSoundCard();
 void PlayPraiseClip();
 void PlayRetryClip();
 void PlayCardClip(const std::string& name);
+// A clip that says what a screen asks (a question, a menu row's name), played
+// through the card as PlayCardClip plays praise; but any key stops it and is
+// used up, Space and Enter too (nothing pauses it or plays it on), and so
+// does stop_asked returning true (a click or a tap; nullptr: keys only).
+// True when it was stopped so.
+bool PlaySpokenClip(const std::string& name, bool (*stop_asked)());
 
 // The steps of PlayCardClip.
 struct ClipFile {

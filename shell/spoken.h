@@ -1,0 +1,26 @@
+// Spoken questions and menu names, for a child who cannot read them yet. They
+// are said only where praise would be (the voice on the card, the card
+// ready), and each can be turned off (Choices.SpokenQuestions, SpokenMenu).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The clip of the question on the screen (Question.QuestionText), said once
+// before the child answers; a key or a click during it stops it and is used
+// up, so it never answers for the child.
+void SpeakQuestion();
+// The clip of a screen that writes no question line (activity 9).
+void SpeakQuestionClip(const std::string& clip);
+// On the menu, with the mouse on: until a key is waiting, a row of an
+// activity pointed at for kPointMs says that activity's name, once each time
+// the pointer comes to it. Returns at once when nothing is to be said.
+void SpeakPointedMenuRows();
+
+namespace spoken {
+inline constexpr uint32_t kPointMs = 500;
+// The clip of a question text, empty for a text without one.
+std::string QuestionClip(std::string_view question_text);
+// The activity (1..9) whose menu row holds the screen point, or 0.
+int MenuRowAt(int x, int y);
+}  // namespace spoken
