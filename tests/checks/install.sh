@@ -42,7 +42,7 @@ mkdir "$work/links"
 ln -s "$prefix/bin/qez" "$work/links/qez"
 runs_from "$work/linked" "$work/links/qez"
 [ "$(ls "$share/qez"/pict*.grc | wc -l)" -eq 48 ] || fail "not 48 pictures installed"
-clips=$(ls "$src/data/clips"/*.voc | wc -l)
+clips=$(ls "$src/data/lang/he/clips"/*.voc | wc -l)
 [ "$(ls "$share/qez"/*.voc | wc -l)" -eq "$clips" ] || fail "not all $clips voice clips installed"
 
 # The menu entry, the software centre's metainfo, the icons, the manual, the
