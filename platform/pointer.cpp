@@ -269,11 +269,15 @@ bool Pump() {
   return delivered || keyboard::CodesWaiting() != codes_before;
 }
 
-uint64_t NextWakeMs() {
+uint64_t NextTimerMs() {
   uint64_t wake = state.gestures.NextDeadlineMs();
   if (state.held.active) wake = std::min(wake, state.held.until_ms);
-  if (!state.waiting.empty()) wake = std::min(wake, Now() + 1);
   return wake;
+}
+
+uint64_t NextWakeMs() {
+  if (!state.waiting.empty()) return std::min(NextTimerMs(), Now() + 1);
+  return NextTimerMs();
 }
 
 bool Pending() {

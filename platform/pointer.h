@@ -113,6 +113,9 @@ bool Pump();
 // When Pump next has something to do (UINT64_MAX: nothing until new input);
 // a backend waiting for input wakes then.
 uint64_t NextWakeMs();
+// NextWakeMs without the events waiting: when a held finger or press is next
+// decided, for a wait that delivers only at its end.
+uint64_t NextTimerMs();
 // Events are waiting to be delivered by Pump.
 bool Pending();
 // Forgets every finger, press and map (tests).

@@ -471,9 +471,10 @@ void Carry(const Command& c) {
 }
 
 // The next moment before `ms` at which something held comes up or the pointer
-// has a decision to make.
-uint64_t NextStepBefore(uint64_t ms) {
-  uint64_t step = std::min(ms, std::max(harness.now + 1, pointer::NextWakeMs()));
+// has a decision to make (or, for a blocked program, events to deliver).
+uint64_t NextStepBefore(uint64_t ms, bool blocked) {
+  const uint64_t pointer_at = blocked ? pointer::NextWakeMs() : pointer::NextTimerMs();
+  uint64_t step = std::min(ms, std::max(harness.now + 1, pointer_at));
   if (harness.holding) step = std::min(step, harness.release_at);
   if (harness.touching) step = std::min(step, harness.lift_at);
   if (harness.pad_down) step = std::min(step, harness.pad_up_at);
@@ -502,7 +503,7 @@ void LetGoAt(uint64_t ms) {
 // each step delivers, and the clock stops once a key code is waiting.
 void MoveClockTo(uint64_t ms, bool blocked = false) {
   while (ms > harness.now) {
-    const uint64_t step = NextStepBefore(ms);
+    const uint64_t step = NextStepBefore(ms, blocked);
     harness.now = step;
     audio::RenderUntilMs(step);
     LetGoAt(step);
