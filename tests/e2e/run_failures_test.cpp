@@ -151,8 +151,12 @@ TEST(RunFailures, AScriptHasASizeLimitAndBelowItTakesLittleMemory) {
   const long small_kb = PeakKbOfRun(dir + "/small.txt"), keys_kb = PeakKbOfRun(dir + "/keys.txt");
   ASSERT_GT(small_kb, 0);
   ASSERT_GT(keys_kb, 0);
-  EXPECT_LT(keys_kb - small_kb, static_cast<long>(5 * (keys.size() >> 10)))
-      << "a script of " << (keys.size() >> 10) << " KiB";
+  // A sanitizer keeps freed blocks in quarantine and adds its own headers, so
+  // its peak says nothing about what the program holds; the plain builds judge it.
+  if (!kSanitized) {
+    EXPECT_LT(keys_kb - small_kb, static_cast<long>(5 * (keys.size() >> 10)))
+        << "a script of " << (keys.size() >> 10) << " KiB";
+  }
 }
 
 TEST(RunFailures, ADataFolderFromTheEnvironmentIsCheckedAsTheOptionIs) {
