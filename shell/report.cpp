@@ -116,7 +116,7 @@ std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const Repo
   std::string html = "<div class=\"summary\"><p>";
   if (answers[0] == 0) return html + EscapeHtml(texts.nothing_yet) + "</p></div>";
   html += EscapeHtml(texts.week_answers) + " " + Number(answers[0]) + " " +
-          EscapeHtml(texts.week_right) + " " + Percent(right[0], answers[0]) + ".";
+          EscapeHtml(texts.week_right) + " <bdi>" + Percent(right[0], answers[0]) + "</bdi>.";
   if (answers[1] > 0) {
     const int64_t now_share = 100LL * right[0] * answers[1],
                   then_share = 100LL * right[1] * answers[0];

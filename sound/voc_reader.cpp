@@ -111,7 +111,25 @@ bool EndOfPass(VocReader& r, uint16_t& dos_error) {
   return SeekTo(r, r.loop_start, dos_error);
 }
 
+bool ReadMemory(void* context, uint8_t* buffer, uint32_t count, uint32_t& got, uint16_t&) {
+  auto* m = static_cast<VocMemory*>(context);
+  const size_t left = m->pos < m->size ? m->size - m->pos : 0;
+  got = static_cast<uint32_t>(std::min<size_t>(count, left));
+  if (got) std::memcpy(buffer, m->data + m->pos, got);
+  m->pos += got;
+  return true;
+}
+
+bool SeekMemory(void* context, uint32_t offset, uint16_t&) {
+  static_cast<VocMemory*>(context)->pos = offset;
+  return true;
+}
+
 }  // namespace
+
+VocSource VocMemorySource(VocMemory& memory) {
+  return {&memory, ReadMemory, SeekMemory};
+}
 
 uint16_t VocStart(VocReader& reader, const VocSource& source, uint16_t& dos_error) {
   reader = VocReader{};

@@ -4,6 +4,7 @@
 // a time, reading the file only as far as it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Where the reader's bytes come from (the open file, or memory in tests).
@@ -15,6 +16,15 @@ struct VocSource {
   // Moves to an absolute offset; false on an error.
   bool (*seek)(void* context, uint32_t offset, uint16_t& error) = nullptr;
 };
+
+// Bytes in memory read as a file (a clip checked whole before it plays).
+struct VocMemory {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t pos = 0;
+};
+// A source over memory, which must outlive the reader.
+VocSource VocMemorySource(VocMemory& memory);
 
 enum class VocPieceKind : uint8_t { kSamples, kSilence, kEnd, kError };
 

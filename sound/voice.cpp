@@ -34,25 +34,6 @@ std::string user_clip_folder;
 // Larger than ten minutes of speech at the clips' rate: not a clip.
 constexpr int32_t kMaxUserClipBytes = 16 << 20;
 
-struct MemoryClip {
-  const std::vector<uint8_t>* bytes;
-  uint32_t pos;
-};
-
-bool ReadMemory(void* context, uint8_t* buffer, uint32_t count, uint32_t& got, uint16_t&) {
-  auto* m = static_cast<MemoryClip*>(context);
-  const size_t left = m->pos < m->bytes->size() ? m->bytes->size() - m->pos : 0;
-  got = static_cast<uint32_t>(std::min<size_t>(count, left));
-  std::copy_n(m->bytes->data() + m->pos, got, buffer);
-  m->pos += got;
-  return true;
-}
-
-bool SeekMemory(void* context, uint32_t offset, uint16_t&) {
-  static_cast<MemoryClip*>(context)->pos = offset;
-  return true;
-}
-
 // Why a parent's clip cannot be played, or nullptr when the driver reads it
 // to its end with sound in it. The whole file is walked as the driver will,
 // so that a clip broken half-way is not cut off in the middle of a praise.
@@ -70,10 +51,10 @@ const char* UserClipFault(const std::string& path) {
   }
   CloseBytes(file);
   if (!read) return size > kMaxUserClipBytes ? "it is too large" : "it cannot be read";
-  MemoryClip memory{&bytes, 0};
+  VocMemory memory{bytes.data(), bytes.size()};
   VocReader reader;
   uint16_t dos_error = 0;
-  if (VocStart(reader, {&memory, ReadMemory, SeekMemory}, dos_error) != 0)
+  if (VocStart(reader, VocMemorySource(memory), dos_error) != 0)
     return "it is not a Creative Voice File (qez-clip makes one)";
   std::vector<uint8_t> buffer(4096);
   bool sound = false;
