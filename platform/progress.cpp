@@ -26,6 +26,7 @@ struct RecordState {
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
   bool reported = false;  // the one line on stderr has been written
+  uint64_t writes = 0;
 } state;
 
 void CloseDatabase() {
@@ -92,7 +93,7 @@ bool Insert(char activity, Kind kind, bool right, uint32_t took_ms, std::string&
   sqlite3_bind_int64(s, 5, took_ms);
   const int rc = sqlite3_step(s);
   sqlite3_reset(s);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) return ++state.writes, true;
   error = sqlite3_errmsg(state.db);
   return false;
 }
@@ -110,6 +111,10 @@ void Start(const std::string& path) {
 void Stop() {
   CloseDatabase();
   state.path.clear();
+}
+
+uint64_t WriteCount() {
+  return state.writes;
 }
 
 const std::string& RecordFile() {
@@ -147,6 +152,7 @@ bool Clear(const std::string& path, std::string& error) {
   const bool ok = Exec(db, "PRAGMA secure_delete=ON; DELETE FROM answers;", error) &&
                   Exec(db, "VACUUM; PRAGMA wal_checkpoint(TRUNCATE);", error);
   if (db != state.db) sqlite3_close_v2(db);
+  ++state.writes;
   return ok;
 }
 

@@ -46,6 +46,9 @@ const std::string& RecordFile();
 
 // Records one row stamped with the time of day now.
 void Record(char activity, Kind kind, bool right, uint32_t took_ms);
+// How many rows this run has written (and clearings made): the page stores
+// its file again whenever this changes.
+uint64_t WriteCount();
 
 // Removes every row of the record being kept (or of path when not recording)
 // so nothing of it is left in the file. False, with a message, on failure.

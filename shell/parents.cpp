@@ -1,6 +1,8 @@
 #include "shell/parents.h"
 
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 #include "data/texts.h"
 #include "platform/folders.h"
@@ -81,3 +83,19 @@ int RunReport(const Options& o) {
   const std::string language = o.language.empty() || o.language == "auto" ? "he" : o.language;
   return WriteReport(record, o.report_file, language);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's "report for parents" link: the same report, from the record the
+// browser keeps for this site. Called by the page while the program waits.
+extern "C" __attribute__((used, visibility("default"))) const char* qez_report_html() {
+  static std::string html;
+  std::vector<progress::Entry> entries;
+  std::string error;
+  const std::string& file = progress::RecordFile();
+  if (file.empty() || !progress::ReadAll(file, entries, error)) entries.clear();
+  const std::string& language = Choices.Language;
+  html = BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
+                     ReportTextsFor(language.empty() || language == "auto" ? "he" : language));
+  return html.c_str();
+}
+#endif

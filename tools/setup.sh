@@ -20,9 +20,10 @@ QEZ_TEST_PACKAGES=(
   desktop-file-utils appstream groff-base xvfb x11-utils xdotool
   debhelper lintian
 )
-# The browser build (tools/web, ./run --web): Emscripten, Node.js for it, and
-# dpkg-dev for apt-get source. Its test adds Chromium (QEZ_WEB_TEST_PACKAGES).
-QEZ_WEB_PACKAGES=(emscripten dpkg-dev nodejs)
+# The browser build (tools/web, ./run --web): Emscripten, Node.js for it,
+# dpkg-dev for apt-get source and tcl for SQLite's one-file source. Its test
+# adds Chromium (QEZ_WEB_TEST_PACKAGES).
+QEZ_WEB_PACKAGES=(emscripten dpkg-dev nodejs tcl)
 QEZ_WEB_TEST_PACKAGES=(chromium)
 
 # qez_install_packages [PACKAGE...]: the given packages, else QEZ_PACKAGES.

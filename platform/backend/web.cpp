@@ -13,8 +13,9 @@
 //    audio engine is rendered from the main flow, as on a desktop without a
 //    sound device, and the device waits paused; once the page's audio runs,
 //    the device takes over the engine's clock.
-//  - set.dat and qez.conf live in the browser's storage: the page mounts it as
-//    the current directory, and every new one is stored from the next wait.
+//  - set.dat, qez.conf and the record of answers (progress.sqlite) live in
+//    the browser's storage: the page mounts it as the current directory, and
+//    every new settings file or recorded answer is stored from the next wait.
 #ifdef __EMSCRIPTEN__
 
 #include <SDL2/SDL.h>
@@ -37,6 +38,7 @@
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
+#include "platform/progress.h"
 
 // Parks the program until the page sees a key, a pointer or a touch event, or
 // until timeout_ms have passed. The wake-up comes a task after the event, so
@@ -97,6 +99,7 @@ struct SeenFile {
 // set.dat and qez.conf.
 struct SeenSettings {
   SeenFile flags, choices;
+  uint64_t answers_recorded = 0;  // the record of answers, written in place
   bool operator==(const SeenSettings&) const = default;
 } seen;
 
@@ -200,7 +203,7 @@ SeenFile LookAt(const char* name) {
 }
 
 SeenSettings LookAtSettings() {
-  return {LookAt("set.dat"), LookAt("qez.conf")};
+  return {LookAt("set.dat"), LookAt("qez.conf"), progress::WriteCount()};
 }
 
 void StoreSettingsIfNew() {

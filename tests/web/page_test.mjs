@@ -366,12 +366,23 @@ try {
   let cyan = await waitForMarker(page, LIGHT_CYAN, 20000);
   check('activity 2 shows the light-cyan marker under place 1', cyan.length === 1 && cyan[0][0] < 160,
     JSON.stringify(cyan));
+  const storedBeforeAnswer = await page.evaluate(() => window.Module.qezSettingsStored);
   await page.keyboard.press('Enter');
   let red = await waitForMarker(page, LIGHT_RED, 20000);
   check('after ENTER the marker under the right place turns light red', red.length === 1,
     JSON.stringify(red));
+  // The answer is recorded and the record stored in the browser at once.
+  const answerStored = await page
+    .waitForFunction((n) => window.Module.qezSettingsStored > n, storedBeforeAnswer, { timeout: 10000 })
+    .then(() => true, () => false);
+  check('a judged answer is stored in the browser', answerStored);
   await page.keyboard.press('Escape');
   screen('menu after the activity', await waitForScreen(page, want.menu, 30000));
+  const reportOf = () => page.evaluate(() => window.Module.UTF8ToString(window.Module._qez_report_html()));
+  let report = await reportOf();
+  check('the report for parents counts the answer', report.includes('id="activity-2" data-answers="1"'),
+    report.slice(0, 300));
+  check('the page links to the report for parents', await page.locator('#report').isVisible());
 
   // Settings: switch the mouse on and leave; the page stores set.dat.
   await page.keyboard.press('0');
@@ -395,6 +406,9 @@ try {
   await page.keyboard.press('Space');
   await page.keyboard.press('2');
   screen('menu after a reload', await waitForScreen(page, want.menu, 20000));
+  report = await reportOf();
+  check('the record of answers is kept over a reload', report.includes('id="activity-2" data-answers="1"'),
+    report.slice(0, 300));
   await page.keyboard.press('0');
   screen('settings kept over a reload', await waitForScreen(page, want.settings_kept, 10000));
   await page.keyboard.press('Escape');

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2, libbinio and AdPlug for WebAssembly from Debian's own source
+# Builds SDL2, libbinio, AdPlug and SQLite for WebAssembly from Debian's own source
 # packages, into WEB_DIR/deps/prefix (headers, static libraries, pkg-config
 # files). The sources come through apt-get source; a machine without deb-src
 # entries gets them for the Debian archives it already uses. The result is kept
@@ -47,7 +47,52 @@ if [ -z "$sdl_version" ] || [ -z "$binio_version" ] || [ -z "$adplug_version" ];
   exit 1
 fi
 stamp=$deps/built-$sdl_version-$binio_version-$adplug_version
+
+# ---- SQLite: Debian's source, made into its one-file form by its own
+# makefile on this machine (with tclsh), then compiled for wasm ----
+
+sqlite_version=$(source_version sqlite3)
+build_sqlite() {
+  [ -n "$sqlite_version" ] || {
+    echo "web: the source package sqlite3 cannot be found with apt-get source" >&2
+    exit 1
+  }
+  # One thread, no loadable extensions, and no write-ahead log, which needs
+  # shared memory the page's file system does not have; otherwise SQLite's own
+  # recommended set of options, and small code, as the page is downloaded.
+  local flags=(-Os -w -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL
+    -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
+    -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_USE_ALLOCA)
+  local sqlite_stamp
+  sqlite_stamp=$prefix/built-sqlite-$sqlite_version-$(echo "${flags[*]}" | md5sum | cut -c1-8)
+  [ -f "$sqlite_stamp" ] && return 0
+  echo "Building SQLite $sqlite_version for wasm"
+  local src=$deps/src-sqlite
+  rm -rf "$src" "$prefix"/built-sqlite-* && mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
+  (cd "$src" && apt-get source -qq sqlite3 >/dev/null 2>&1) || {
+    echo "web: apt-get source sqlite3 failed" >&2
+    exit 1
+  }
+  local tree
+  tree=$(find "$src" -maxdepth 1 -type d -name 'sqlite3-*' | head -1)
+  mkdir -p "$tree/bld"
+  (cd "$tree/bld" && CC=cc ../configure --disable-tcl >"$src/configure.log" 2>&1 &&
+    make sqlite3.c >"$src/make.log" 2>&1) || {
+    tail -20 "$src/make.log" "$src/configure.log" >&2
+    exit 1
+  }
+  emcc "${flags[@]}" -c "$tree/bld/sqlite3.c" -o "$src/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$src/sqlite3.o"
+  cp "$tree/bld/sqlite3.h" "$prefix/include/"
+  printf '%s\n' "prefix=$prefix" "Name: SQLite" "Description: SQL database engine (wasm)" \
+    "Version: ${sqlite_version%%-*}" 'Libs: -L${prefix}/lib -lsqlite3' \
+    'Cflags: -I${prefix}/include' >"$prefix/lib/pkgconfig/sqlite3.pc"
+  touch "$sqlite_stamp"
+}
+
 if [ -f "$stamp" ]; then
+  build_sqlite
   exit 0
 fi
 
@@ -135,4 +180,5 @@ Libs: -L\${prefix}/lib -ladplug
 Cflags: -I\${prefix}/include -I\${prefix}/include/adplug
 EOF
 
+build_sqlite
 touch "$stamp"
