@@ -71,8 +71,11 @@ void WriteFile(const std::string& path, const std::string& contents) {
 }
 
 int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
-             const std::string& out_path, const std::string& err_path) {
+             const std::string& out_path, const std::string& err_path, bool as_nobody) {
   std::vector<std::string> all = {QEZ_BINARY};
+  if (as_nobody && ::geteuid() == 0)
+    all.insert(all.begin(),
+               {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -87,7 +90,7 @@ int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
                                    write_flags, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = -1;
-  if (posix_spawn(&pid, QEZ_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -104,7 +107,7 @@ Run RunQez(const std::string& script, const Options& options) {
   if (options.name_data_dir) args.insert(args.end(), {"--data-dir", QEZ_RUNTIME_DATA_DIR});
   args.insert(args.end(), options.args.begin(), options.args.end());
   const std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
-  pid_t pid = SpawnQez(args, run.dir, out_path, err_path);
+  pid_t pid = SpawnQez(args, run.dir, out_path, err_path, options.as_nobody);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.time_limit_s);
   for (int status = 0; pid > 0;) {

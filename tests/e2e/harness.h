@@ -50,6 +50,9 @@ struct Options {
   std::string dir;            // run in this directory (default: a fresh temporary one)
   bool name_data_dir = true;  // false: no --data-dir, the program finds its data
   int time_limit_s = 0;       // killed after this long (exit_code -1); 0: no limit
+  // Run by the superuser: the program runs as the user nobody, whom a
+  // folder's permissions stop (the folder's files must be nobody's to write).
+  bool as_nobody = false;
 };
 
 // Runs qez --headless with the script text; the trace is always asked for.
@@ -71,9 +74,11 @@ int GoldenRunDiffers(const std::string& name, Area skip = {});
 
 // Starts qez with `args` (after the program's name) in `dir`, standard input
 // from /dev/null, standard output and error to the files named (empty: to
-// /dev/null). The child's pid, or -1 when it could not be started.
+// /dev/null); `as_nobody` as in Options. The child's pid, or -1 when it could
+// not be started.
 int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
-             const std::string& out_path = "", const std::string& err_path = "");
+             const std::string& out_path = "", const std::string& err_path = "",
+             bool as_nobody = false);
 
 // A fresh empty directory under the test temporary directory.
 std::string MakeTempDir();

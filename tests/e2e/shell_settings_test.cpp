@@ -157,17 +157,25 @@ TEST(ShellSettings, TheFileIsRewrittenEveryTimeTheScreenIsLeft) {
 
 TEST(ShellSettings, ALockedFileIsLeftAloneAndTheProgramGoesOn) {
   // A set.dat made read-only (the superuser respects that too), or a folder
-  // that cannot take a new file (only a user is stopped by that).
+  // that cannot take a new file (only a user is stopped by that: the
+  // superuser runs the program as nobody, whose folder it is).
   for (const bool lock_folder : {false, true}) {
-    if (lock_folder && ::geteuid() == 0) continue;
     SCOPED_TRACE(lock_folder ? "read-only folder" : "read-only set.dat");
     const std::string dir = e2e::MakeTempDir();
     e2e::WriteFile(dir + "/set.dat", "1011\r\n");
-    for (const char* name : {"script.txt", "trace.txt", "stdout.txt", "stderr.txt"})
+    for (const char* name : {"script.txt", "trace.txt", "stdout.txt", "stderr.txt"}) {
       e2e::WriteFile(dir + "/" + name, "");
+      if (lock_folder && ::geteuid() == 0) {
+        ASSERT_EQ(::chown((dir + "/" + name).c_str(), 65534, 65534), 0);
+      }
+    }
+    if (lock_folder && ::geteuid() == 0) {
+      ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(::chmod(lock_folder ? dir.c_str() : (dir + "/set.dat").c_str(), 0555), 0);
     e2e::Options o;
     o.dir = dir;
+    o.as_nobody = lock_folder;
     e2e::Run run = e2e::RunQez(
         kToSettings + Keys({"ENTER"}) + "key ESC\nwait 1000\nkey 0\nwait 100\n" + kLeave, o);
     struct stat st;
