@@ -1,5 +1,6 @@
 #include "platform/program.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -171,6 +172,19 @@ void ReportRunFailure(const char* format, ...) {
   va_start(args, format);
   ComplainV(format, args);
   va_end(args);
+}
+
+void HangUpAsTerminate() {
+  struct sigaction hang_up = {}, terminate = {};
+  if (::sigaction(SIGHUP, nullptr, &hang_up) != 0 || hang_up.sa_handler == SIG_IGN) return;
+  if (::sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+      terminate.sa_handler == SIG_IGN)
+    return;
+  // A handler may look at the signal it is given and know only SIGTERM.
+  hang_up.sa_handler = [](int) { ::raise(SIGTERM); };
+  sigemptyset(&hang_up.sa_mask);
+  hang_up.sa_flags = SA_RESTART;
+  ::sigaction(SIGHUP, &hang_up, nullptr);
 }
 
 void ExitProgram(int code) {

@@ -50,6 +50,12 @@ void Complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // instead of 0.
 void ReportRunFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A hang-up (the terminal closed, the session ended) ends the program as
+// SIGTERM does, by raising it: a backend calls this once its own SIGTERM
+// handler is in place. A hang-up ignored from the start (nohup)
+// stays ignored.
+void HangUpAsTerminate();
+
 // Ends the program: traces `exit CODE`, closes the backend, the trace and the
 // audio file, and exits the process with code (kExitRunFailed for 0 after a
 // reported failure, or when the trace or the audio file could not be written).

@@ -250,6 +250,7 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  program::HangUpAsTerminate();  // SDL's handler of SIGTERM is in place now
   // With no display SDL falls back to drivers that draw nowhere; a window no
   // one can see would wait for a key for ever. Only on request, then.
   const char* driver = SDL_GetCurrentVideoDriver();

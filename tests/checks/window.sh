@@ -3,7 +3,8 @@
 # the whole display, so the picture is shown whole and centred, also after
 # F11 back and forth; the child-proof mode stays in full screen and opens the
 # settings for a key held three seconds; --scale never asks for more than the
-# display holds; a machine without a sound device gets one line saying so.
+# display holds; a machine without a sound device gets one line saying so;
+# SIGHUP ends it as SIGTERM does.
 # Needs: Xvfb xwininfo xdotool
 set -euo pipefail
 bin=$2
@@ -105,4 +106,25 @@ start scaled --scale 3
 expect "--scale 3 on 1024x768" "640x480+192+144"
 grep -q -- '--scale 3 does not fit' "$run/err.txt" || fail "--scale 3: not said: $(cat "$run/err.txt")"
 stop
+# A closed terminal or a logout (SIGHUP) ends the program as politely as
+# SIGTERM does: the change made on the settings screen is written, and the
+# trace ends with its exit line.
+for signal in TERM HUP; do
+  start "sig$signal" --trace trace.txt
+  expect "before SIG$signal" "640x480+192+144"
+  to_menu
+  xdotool key 0
+  sleep 0.5
+  xdotool key Return
+  sleep 0.5
+  kill -s "$signal" "${pids[-1]}"
+  for _ in $(seq 50); do
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "${pids[-1]}" 2>/dev/null && fail "SIG$signal did not end the program"
+  [ -s "$run/set.dat" ] || fail "SIG$signal on the settings screen: the change was lost"
+  tail -n 1 "$run/trace.txt" | grep -q ' exit 0$' ||
+    fail "SIG$signal: the trace ends '$(tail -n 1 "$run/trace.txt")', not with exit 0"
+done
 echo "window checks passed"
