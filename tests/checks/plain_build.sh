@@ -3,8 +3,9 @@
 # (no Emscripten, Chromium, X server, sound server, clang-format, validators):
 # with BUILD_TESTING=OFF nothing of the tests is built and GoogleTest is not
 # looked for; with the defaults the tests that need those tools are not
-# registered, and the bench and fuzz targets are off. Configures only: the
-# build and its tests are the rest of the suite.
+# registered, nor the package check that installs on the machine, and the
+# bench and fuzz targets are off. Configures only: the build and its tests are
+# the rest of the suite.
 set -euo pipefail
 src=$1
 work=$(mktemp -d)
@@ -53,7 +54,7 @@ grep -qx qez "$work/off.targets" || fail "BUILD_TESTING=OFF does not build the p
 
 configure plain
 tests=$(cd "$work/plain" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
-for unwanted in web_page check_window check_format check_install; do
+for unwanted in web_page check_window check_format check_install check_package; do
   ! grep -qx "$unwanted" <<<"$tests" || fail "$unwanted is registered without its tools"
 done
 grep -qx check_layering <<<"$tests" || fail "the checks that need no tool are not registered"
