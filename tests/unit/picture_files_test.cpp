@@ -91,7 +91,9 @@ void CheckPicture(int n, const std::vector<uint8_t>& stream) {
   pic::Walk walk = pic::WalkRecords(stream);
   EXPECT_TRUE(walk.complete);
   EXPECT_EQ(walk.end_mark + 1, stream.size()) << "bytes after the end mark";
-  bool wants_text = n == 23 || n == 24 || n == 26 || n == 27;
+  // A word or number that must grow and shrink with its picture is drawn in
+  // strokes; only the book's title is text.
+  bool wants_text = n == 24;
   if (wants_text || n == 47) {
     EXPECT_EQ(HasTextRecord(walk), wants_text);
   }
@@ -110,6 +112,12 @@ void CheckPicture(int n, const std::vector<uint8_t>& stream) {
     DrawPicture(whole, static_cast<int16_t>(ox), static_cast<int16_t>(oy), use.num, use.den,
                 use.stretch, 0);
     EXPECT_EQ(Pictures.PictureStatus, Picture_Ok) << "detail " << Pictures.PictureDetail;
+    if (use.num == 1 && use.den == 6) {
+      // Activity 7 copies a cell of 51 x 33 pixels: texts and all must fit.
+      Bounds all = DrawnBounds();
+      EXPECT_LE(all.x1, ox + 50);
+      EXPECT_LE(all.y1, oy + 32);
+    }
 
     ClearDevice();
     DrawPicture(no_text, static_cast<int16_t>(ox), static_cast<int16_t>(oy), use.num, use.den,
