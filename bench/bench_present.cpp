@@ -1,8 +1,7 @@
-// The cost of showing one frame in the window: colour numbers to the texture,
-// the texture to the renderer, and handing the picture to the display. The
-// window ones need a display (Xvfb will do) and use SDL's software renderer
-// unless SDL_RENDER_DRIVER says otherwise; without a display they report that
-// they were skipped.
+// The cost of showing one frame in the window: colour numbers through SDL's
+// 8-bit surface into the window's pixel format, scaled into the window's
+// surface, and handing the picture to the display. They need a display (Xvfb
+// will do); without one they report that they were skipped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "platform/backend/sdl.h"
-#include "platform/backend/sdl_pixels.h"
 #include "platform/graph.h"
 
 namespace {
@@ -20,7 +18,6 @@ struct Window {
   bool open = false;
   std::string error;
   Window(benchmark::State& state, int scale) {
-    setenv("SDL_RENDER_DRIVER", "software", 0);
     open = sdl_backend::OpenWindowOnly(scale, error);
     if (!open) {
       state.SkipWithError(("no window: " + error).c_str());
@@ -43,21 +40,8 @@ void DrawStripes() {
   }
 }
 
-// The colour lookup alone, for a whole screen.
-void BM_ConvertFrame(benchmark::State& state) {
-  std::vector<uint8_t> in(kScreenWidth * kScreenHeight);
-  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>((i / 40 + i / 640) & 15);
-  std::vector<uint32_t> out(in.size());
-  for (auto _ : state) {
-    sdl_pixels::ToArgb(in.data(), static_cast<int>(in.size()), out.data());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_ConvertFrame)->Unit(benchmark::kMicrosecond);
-
-// A whole new screen up to the renderer's picture: every row converted and
-// sent to the texture, the texture drawn into the renderer.
+// A whole new screen up to the window's surface: every pixel converted and
+// scaled into place.
 void BM_FrameToRenderer(benchmark::State& state) {
   Window window(state, static_cast<int>(state.range(0)));
   if (!window.open) return;

@@ -16,8 +16,8 @@
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl_input.h"
-#include "platform/backend/sdl_pixels.h"
 #include "platform/backend/sdl_quiet.h"
+#include "platform/backend/sdl_screen.h"
 #include "platform/backend/sdl_sound.h"
 #include "platform/backend/sdl_view.h"
 #include "platform/backend/wait_policy.h"
@@ -34,79 +34,13 @@ using std::chrono::microseconds;
 
 struct WindowState {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   bool fullscreen = false;
   // Child-proof: full screen stays, closing the window does nothing.
   bool kiosk = false;
   // The window's size out of full screen, to go back to.
   int windowed_w = kScreenWidth, windowed_h = kScreenHeight;
-
-  std::array<uint8_t, kScreenWidth * kScreenHeight> shown{};  // what the texture holds
-  bool shown_valid = false;
   bool cursor_visible = false;
 } win;
-
-// ---- presenting ----
-
-// Copies the rows that differ from what the texture holds; false when none did.
-bool Upload(bool whole_frame) {
-  const uint8_t* fb = Framebuffer();
-  int first = 0, last = kScreenHeight - 1;
-  if (!whole_frame && win.shown_valid) {
-    auto same_row = [&](int y) {
-      return std::memcmp(fb + y * kScreenWidth, win.shown.data() + y * kScreenWidth,
-                         kScreenWidth) == 0;
-    };
-    while (first <= last && same_row(first)) ++first;
-    while (last >= first && same_row(last)) --last;
-  }
-  if (first > last) return false;
-  SDL_Rect rows{0, first, kScreenWidth, last - first + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return false;
-  for (int y = first; y <= last; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (y - first) * pitch);
-    sdl_pixels::ToArgb(fb + y * kScreenWidth, kScreenWidth, out);
-  }
-  SDL_UnlockTexture(win.texture);
-  std::memcpy(win.shown.data() + first * kScreenWidth, fb + first * kScreenWidth,
-              static_cast<size_t>(last - first + 1) * kScreenWidth);
-  win.shown_valid = true;
-  return true;
-}
-
-// The framebuffer into the texture, the texture into the renderer; the black
-// bars around it are filled rather than the whole output cleared, which spares
-// a software renderer a pass over every pixel.
-void Compose() {
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
-  sdl_view::Rect r = sdl_view::ScreenRect(out_w, out_h);
-  SDL_Rect target{r.x, r.y, r.w, r.h};
-  SDL_Rect bars[4] = {{0, 0, out_w, r.y},
-                      {0, r.y + r.h, out_w, out_h - r.y - r.h},
-                      {0, r.y, r.x, r.h},
-                      {r.x + r.w, r.y, out_w - r.x - r.w, r.h}};
-  SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-  for (const SDL_Rect& bar : bars)
-    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(win.renderer, &bar);
-  SDL_RenderCopy(win.renderer, win.texture, nullptr, &target);
-  SDL_RenderFlush(win.renderer);
-}
-
-void DrawFrame(bool whole_frame) {
-  Upload(whole_frame);
-  Compose();
-}
-
-bool Present(bool whole_frame) {
-  if (!Upload(whole_frame) && !whole_frame) return false;
-  Compose();
-  SDL_RenderPresent(win.renderer);
-  return true;
-}
 
 // ---- input ----
 
@@ -145,7 +79,7 @@ void SetFullscreen(bool on) {
 void WindowToScreen(double window_x, double window_y, int& x, int& y) {
   int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
   SDL_GetWindowSize(win.window, &window_w, &window_h);
-  SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
+  sdl_screen::OutputSize(out_w, out_h);
   sdl_view::WindowToScreen(window_x, window_y, window_w, window_h, out_w, out_h, x, y);
 }
 
@@ -173,11 +107,6 @@ void Handle(const SDL_Event& e) {
       break;
     case SDL_AUDIODEVICEREMOVED:
       if (!e.adevice.iscapture) sdl_sound::Removed(e.adevice.which);
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      win.shown_valid = false;
-      wait_policy::ScreenDamaged();
       break;
     default:
       break;
@@ -212,13 +141,9 @@ void Nap(wait_policy::Clock::duration d) {
   std::this_thread::sleep_for(d);
 }
 
-constexpr wait_policy::Hooks kHooks{Present,
-                                    AwaitEvent,
-                                    Nap,
-                                    TakeEvents,
-                                    sdl_sound::RenderSilently,
-                                    sdl_sound::Lock,
-                                    sdl_sound::InputWakeMs};
+constexpr wait_policy::Hooks kHooks{
+    sdl_screen::Present,   AwaitEvent, Nap, TakeEvents, sdl_sound::RenderSilently, sdl_sound::Lock,
+    sdl_sound::InputWakeMs};
 
 // The mascot the build drew for the desktop's menus, on the window too; a data
 // folder without it leaves the system's own icon.
@@ -240,7 +165,7 @@ void SetWindowIcon() {
 }
 
 bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl_screen::ChooseSurface();
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Child-proof: closing the window is only a window event, which is ignored.
@@ -281,17 +206,8 @@ bool OpenWindow(int scale_option, bool fullscreen, std::string& error) {
   }
   win.fullscreen = fullscreen;
   win.window = SDL_CreateWindow("qez", place.x, place.y, place.w, place.h, flags);
-  if (win.window) {
-    // No vsync: a present must never hold up a 1 ms wait.
-    win.renderer = SDL_CreateRenderer(win.window, -1, 0);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (win.renderer)
-    // 32-bit pixels with no alpha: copied as they are, never blended.
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!win.texture) {
-    error = SDL_GetError();
+  if (!win.window || !sdl_screen::Open(win.window, error)) {
+    if (!win.window) error = SDL_GetError();
     Close();
     return false;
   }
@@ -336,13 +252,12 @@ void PresentNow(bool whole_frame) {
 }
 
 void DrawFrameNow(bool whole_frame) {
-  DrawFrame(whole_frame);
+  sdl_screen::Draw(whole_frame);
 }
 
 std::string RendererName() {
-  SDL_RendererInfo info{};
-  if (!win.renderer || SDL_GetRendererInfo(win.renderer, &info) != 0) return "";
-  return info.name;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::string("window surface on ") + (driver ? driver : "?");
 }
 
 void SleepMs(uint32_t ms) {
@@ -351,13 +266,9 @@ void SleepMs(uint32_t ms) {
 
 void Close() {
   sdl_sound::Close();
-  if (win.texture) SDL_DestroyTexture(win.texture);
-  if (win.renderer) SDL_DestroyRenderer(win.renderer);
+  sdl_screen::Close();
   if (win.window) SDL_DestroyWindow(win.window);
-  win.texture = nullptr;
-  win.renderer = nullptr;
   win.window = nullptr;
-  win.shown_valid = false;
   SDL_Quit();
 }
 

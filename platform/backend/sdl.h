@@ -19,9 +19,9 @@ bool OpenWindowOnly(int scale, std::string& error);
 // Shows the framebuffer now, whatever the pacing. `whole_frame` converts every
 // row, not only the rows that changed since the last time.
 void PresentNow(bool whole_frame);
-// The same up to the renderer's picture, without handing it to the display.
+// The same up to the window's surface, without handing it to the display.
 void DrawFrameNow(bool whole_frame);
-// The name of the renderer SDL chose ("opengl", "software"...).
+// How the window is drawn ("window surface on x11").
 std::string RendererName();
 // The backend's own wait (what WaitMs does in the window).
 void SleepMs(uint32_t ms);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "platform/backend/sdl_pixels.h"
+#include "platform/backend/sdl.h"
+#include "platform/backend/sdl_screen.h"
+#include "platform/graph.h"
 #include "platform/palette.h"
 
 namespace {
@@ -82,24 +86,56 @@ TEST(SdlView, WindowPointsMapToScreenPixels) {
   }
 }
 
-TEST(SdlPixels, EveryColourNumberGivesItsOpaquePaletteColour) {
-  // Every pair of neighbours, each colour in every position of a block of
-  // sixteen (the pattern read from offsets 0 and 1), and lengths around the
-  // block size.
-  std::vector<uint8_t> pattern;
-  for (int a = 0; a < 16; ++a)
-    for (int b = 0; b < 16; ++b) pattern.insert(pattern.end(), {uint8_t(a), uint8_t(b)});
-  pattern.insert(pattern.end(), pattern.begin(), pattern.begin() + 40);
-  for (int offset : {0, 1}) {
-    for (int count : {0, 1, 2, 15, 16, 17, 31, 33, 512, 527}) {
-      const uint8_t* in = pattern.data() + offset;
-      std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0x12345678u);
-      sdl_pixels::ToArgb(in, count, out.data());
-      for (int i = 0; i < count; ++i)
-        ASSERT_EQ(out[i], 0xFF000000u | kPalette[in[i]]) << "pixel " << i << " of " << count;
-      EXPECT_EQ(out.back(), 0x12345678u) << "wrote past the end of " << count;
+// The window's surface against the framebuffer, pixel for pixel, where the
+// picture lands (SDL's dummy video driver: a window in memory).
+void ExpectWindowShowsTheScreen(const char* when) {
+  int out_w = 0, out_h = 0;
+  sdl_screen::OutputSize(out_w, out_h);
+  const Rect r = sdl_view::ScreenRect(out_w, out_h);
+  ASSERT_GT(r.w, 0);
+  const uint8_t* fb = Framebuffer();
+  int wrong = 0;
+  for (int y = 0; y < out_h; ++y)
+    for (int x = 0; x < out_w; ++x) {
+      bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      uint32_t want = 0;
+      if (inside)
+        want = kPalette[fb[(y - r.y) * kScreenHeight / r.h * kScreenWidth +
+                           (x - r.x) * kScreenWidth / r.w] &
+                        15];
+      if (sdl_screen::PixelAt(x, y) != want && ++wrong < 5)
+        ADD_FAILURE() << when << ": pixel " << x << "," << y;
     }
+  EXPECT_EQ(wrong, 0) << when;
+}
+
+TEST(SdlScreen, PresentingOnlyWhatChangedShowsWhatAWholePresentShows) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  ASSERT_TRUE(sdl_backend::OpenWindowOnly(1, error)) << error;
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  for (int c = 0; c < 16; ++c) {  // every colour number
+    SetFillStyle(SolidFill, static_cast<uint16_t>(c));
+    Bar(c * 40, 0, c * 40 + 39, kScreenHeight - 1);
   }
+  sdl_backend::PresentNow(true);
+  ExpectWindowShowsTheScreen("whole");
+  // Changes of one pixel, a corner, a bar across: each shown alone.
+  const struct {
+    int x0, y0, x1, y1, colour;
+  } kChanges[] = {{0, 0, 0, 0, White},
+                  {639, 479, 639, 479, Black},
+                  {100, 200, 539, 223, Yellow},
+                  {5, 7, 5, 470, LightRed}};
+  for (const auto& c : kChanges) {
+    SetFillStyle(SolidFill, static_cast<uint16_t>(c.colour));
+    Bar(c.x0, c.y0, c.x1, c.y1);
+    sdl_backend::PresentNow(false);
+    ExpectWindowShowsTheScreen("after a change");
+  }
+  sdl_backend::Close();
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
