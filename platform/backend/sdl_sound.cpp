@@ -13,10 +13,10 @@
 namespace sdl_sound {
 namespace {
 
-// 11.6 ms: a key still silences a tune well within 40 ms, and a device on a
-// sound server wakes its thread half as often as with 256 frames, which on
-// the title screen costs about a point of a core (docs/measurements.md).
-constexpr int kBufferFrames = 512;
+// 5.8 ms: a key silences a tune at once. Larger buffers wake the device's
+// thread less often but cost the title no less here, within what the
+// machine's noise shows, and a key's silence comes later (docs/measurements.md).
+constexpr int kBufferFrames = 256;
 // Without a device a wait for a key still wakes this often.
 constexpr int kSilentWakeMs = 50;
 
