@@ -16,9 +16,8 @@ struct Golden {
 };
 
 const Golden kPackGoldens[] = {
-    {"en-title", {362, 0, 639, 317}},
-    {"en-menu", {480, 19, 620, 460}},
-    {"en-activity4", {}},
+    {"en-title", {362, 0, 639, 317}}, {"en-menu", {480, 19, 620, 460}}, {"en-activity4", {}},
+    {"ru-title", {362, 0, 639, 317}}, {"ru-menu", {480, 19, 620, 460}}, {"ru-activity5", {}},
 };
 
 TEST(ShellLanguage, EachPacksScreensMatchTheirGoldenShots) {

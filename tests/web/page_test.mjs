@@ -276,6 +276,9 @@ try {
   context = await chromium.launchPersistentContext(profile, {
     executablePath: env.QEZ_CHROMIUM,
     headless: true,
+    // A first visit takes the browser's language: a Hebrew browser, as the
+    // harness's shots are Hebrew.
+    locale: 'he-IL',
     viewport: { width: 1000, height: 700 },
     hasTouch: true,
     args: [
