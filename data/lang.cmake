@@ -14,6 +14,8 @@ foreach(description ${qez_pack_descriptions})
     list(APPEND QEZ_LANGUAGES ${code})
   endif()
 endforeach()
+# The top level lists them in the man page.
+set(QEZ_LANGUAGES ${QEZ_LANGUAGES} PARENT_SCOPE)
 
 file(MAKE_DIRECTORY ${QEZ_GENERATED_DIR}/data)
 set(QEZ_TEXTS_CPP ${QEZ_GENERATED_DIR}/data/texts.cpp)

@@ -33,7 +33,6 @@ run() {
     { echo "$name: the run failed" >&2; exit 1; }
 }
 
-shots=()
 shell_script="wait 1500
 shot $work/01-title.png
 key SPACE
@@ -69,29 +68,22 @@ wait 3000
 shot $work/08-kiosk.png
 quit" --kiosk
 
-# Each activity: its question, then the prompt after one answer.
-for n in 1 2 3 4 5 6 7 8; do
-  run "keys$n" 0011 "key SPACE
+# answered NAME SET.DAT KEY SHOT-PREFIX: activity KEY's question, then the
+# prompt after one answer (set.dat 1011: the mouse's prompts).
+answered() {
+  run "$1" "$2" "key SPACE
 key 2
 wait 3000
-key $n
+key $3
 wait 2600
-shot $work/1$n-question.png
+shot $work/$4-question.png
 key ENTER
 wait 8000
-shot $work/1$n-answered.png
+shot $work/$4-answered.png
 key ESC"
-done
-run mouse 1011 "key SPACE
-key 2
-wait 3000
-key 1
-wait 2600
-shot $work/21-mouse-question.png
-key ENTER
-wait 8000
-shot $work/22-mouse-answered.png
-key ESC"
+}
+for n in 1 2 3 4 5 6 7 8; do answered "keys$n" 0011 "$n" "1$n"; done
+answered mouse 1011 1 21-mouse
 run find 0011 "key SPACE
 key 2
 wait 3000

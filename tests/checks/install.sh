@@ -42,8 +42,15 @@ mkdir "$work/links"
 ln -s "$prefix/bin/qez" "$work/links/qez"
 runs_from "$work/linked" "$work/links/qez"
 [ "$(ls "$share/qez"/pict*.grc | wc -l)" -eq 48 ] || fail "not 48 pictures installed"
-clips=$(ls "$src/data/lang/he/clips"/*.voc | wc -l)
-[ "$(ls "$share/qez"/*.voc | wc -l)" -eq "$clips" ] || fail "not all $clips voice clips installed"
+# Every pack's clips: the default pack's at the top, another pack's in lang/CODE/.
+for pack in "$src"/data/lang/*/; do
+  code=$(basename "$pack")
+  there=$share/qez/lang/$code
+  [ "$code" = he ] && there=$share/qez
+  for clip in "$pack"clips/*.voc; do
+    cmp -s "$clip" "$there/$(basename "$clip")" || fail "the $code clip $(basename "$clip") is not installed"
+  done
+done
 
 # The menu entry, the software centre's metainfo, the icons, the manual, the
 # licence.

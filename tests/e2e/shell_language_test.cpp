@@ -18,6 +18,7 @@ struct Golden {
 const Golden kPackGoldens[] = {
     {"en-title", {362, 0, 639, 317}}, {"en-menu", {480, 19, 620, 460}}, {"en-activity4", {}},
     {"ru-title", {362, 0, 639, 317}}, {"ru-menu", {480, 19, 620, 460}}, {"ru-activity5", {}},
+    {"ar-title", {362, 0, 639, 317}}, {"ar-menu", {480, 19, 620, 460}}, {"ar-activity2", {}},
 };
 
 TEST(ShellLanguage, EachPacksScreensMatchTheirGoldenShots) {
@@ -81,8 +82,8 @@ TEST(ShellLanguage, AHeadlessRunReadsTheLocaleOnlyWhenAskedAndDoesNotKeepIt) {
 }
 
 TEST(ShellLanguage, TheSecondSettingsPageChangesTheLanguageAtOnceAndKeepsIt) {
-  // The packs in order: the default one, then the others by code.
-  const std::string to_english = "key ENTER\n";
+  // The packs in order: the default one, then the others by code (ar, en).
+  const std::string to_english = "key ENTER\nwait 50\nkey ENTER\n";
   e2e::Options options;
   options.dir = e2e::MakeTempDir();
   options.args = {"--settings", options.dir + "/set.dat"};
@@ -100,7 +101,8 @@ TEST(ShellLanguage, AnUnknownCodeNamesThePacksAndTheProgramGoesOnInHebrew) {
   options.args = {"--lang", "xx"};
   const e2e::Run run = e2e::RunQez(kMenuScript, options);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are he, en"), std::string::npos)
+  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are he, ar, en, ru"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(MenuLanguage(run), "he");
 }
