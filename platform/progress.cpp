@@ -10,13 +10,16 @@
 namespace progress {
 namespace {
 
+// In one write transaction, so a second program starting at the same moment
+// waits for the table instead of racing to make it.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS answers("
+    "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS answers("
     " at INTEGER NOT NULL,"        // seconds since 1970, UTC
     " activity TEXT NOT NULL,"     // the menu key
     " kind INTEGER NOT NULL,"      // 0 answer, 1 find, 2 game
     " right INTEGER NOT NULL,"     // 1 right, 0 wrong
-    " took_ms INTEGER NOT NULL)";  // from the question to the choice
+    " took_ms INTEGER NOT NULL);"  // from the question to the choice
+    " COMMIT";
 
 constexpr const char* kInsert =
     "INSERT INTO answers(at, activity, kind, right, took_ms) VALUES(?1, ?2, ?3, ?4, ?5)";
@@ -59,11 +62,24 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
   return false;
 }
 
+// A program killed between creating the file and committing its table leaves
+// a database with nothing in it: an empty record, not a broken one.
+bool HoldsNoTable(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  const bool none =
+      sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_DONE;
+  sqlite3_finalize(s);
+  return none;
+}
+
 // Opens the record for writing: WAL, so a reader or a second writer never
 // blocks for long and a kill leaves the last committed answer intact;
 // synchronous=NORMAL, so an answer costs no flush to the disk (a power cut may
-// lose the last few answers, never the file).
-bool OpenForWriting(std::string& error) {
+// lose the last few answers, never the file). busy tells a second program that
+// held the file too long from a file that cannot be a record.
+bool OpenForWriting(std::string& error, bool& busy) {
+  busy = false;
   MakeParentFolders(state.path);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(state.path.c_str(), &state.db, flags, nullptr) != SQLITE_OK) {
@@ -77,6 +93,7 @@ bool OpenForWriting(std::string& error) {
       sqlite3_prepare_v3(state.db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &state.insert,
                          nullptr) != SQLITE_OK) {
     if (error.empty()) error = sqlite3_errmsg(state.db);
+    busy = (sqlite3_errcode(state.db) & 0xff) == SQLITE_BUSY;
     CloseDatabase();
     return false;
   }
@@ -105,7 +122,10 @@ void Start(const std::string& path) {
   state.path = path;
   if (path.empty()) return;
   std::string error;
-  if (!OpenForWriting(error)) ReportOnce(error);
+  bool busy = false;
+  // A second program making the file at this moment loses no answer: the
+  // first answer opens it again.
+  if (!OpenForWriting(error, busy) && !busy) ReportOnce(error);
 }
 
 void Stop() {
@@ -124,14 +144,18 @@ const std::string& RecordFile() {
 void Record(char activity, Kind kind, bool right, uint32_t took_ms) {
   if (state.path.empty()) return;
   std::string error;
+  bool busy = false;
   // A file that could not be opened before (a full disk since freed, a folder
   // made writable) is tried again for every answer.
-  if (!state.db && !OpenForWriting(error)) return ReportOnce(error);
-  if (!Insert(activity, kind, right, took_ms, error)) {
-    ReportOnce(error);
-    // A file replaced or broken under us is opened anew next time.
-    if (sqlite3_errcode(state.db) != SQLITE_BUSY) CloseDatabase();
+  if (!state.db && !OpenForWriting(error, busy)) return ReportOnce(error);
+  if (Insert(activity, kind, right, took_ms, error)) return;
+  // A table gone or a file broken under us is opened anew and the answer tried
+  // once more; a second program holding the file is not waited for again.
+  if ((sqlite3_errcode(state.db) & 0xff) != SQLITE_BUSY) {
+    CloseDatabase();
+    if (OpenForWriting(error, busy) && Insert(activity, kind, right, took_ms, error)) return;
   }
+  ReportOnce(error);
 }
 
 bool Clear(const std::string& path, std::string& error) {
@@ -149,8 +173,9 @@ bool Clear(const std::string& path, std::string& error) {
   }
   // secure_delete overwrites the rows' pages; the checkpoint and VACUUM leave
   // no old page in the log or the free list either.
-  const bool ok = Exec(db, "PRAGMA secure_delete=ON; DELETE FROM answers;", error) &&
-                  Exec(db, "VACUUM; PRAGMA wal_checkpoint(TRUNCATE);", error);
+  const bool ok = (db != state.db && HoldsNoTable(db)) ||
+                  (Exec(db, "PRAGMA secure_delete=ON; DELETE FROM answers;", error) &&
+                   Exec(db, "VACUUM; PRAGMA wal_checkpoint(TRUNCATE);", error));
   if (db != state.db) sqlite3_close_v2(db);
   ++state.writes;
   return ok;
@@ -158,6 +183,7 @@ bool Clear(const std::string& path, std::string& error) {
 
 bool ReadAll(const std::string& path, std::vector<Entry>& entries, std::string& error) {
   entries.clear();
+  error.clear();
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
   sqlite3* db = nullptr;
@@ -169,6 +195,11 @@ bool ReadAll(const std::string& path, std::vector<Entry>& entries, std::string& 
                             "SELECT at, activity, kind, right, took_ms FROM answers "
                             "ORDER BY at, rowid",
                             -1, &s, nullptr) == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(db);
+    if (!ok && HoldsNoTable(db)) {
+      sqlite3_close_v2(db);
+      return true;
+    }
   }
   int rc = SQLITE_ROW;
   while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -185,7 +216,7 @@ bool ReadAll(const std::string& path, std::vector<Entry>& entries, std::string& 
     entries.push_back(e);
   }
   if (ok && rc != SQLITE_DONE) ok = false;
-  if (!ok) error = db ? sqlite3_errmsg(db) : "out of memory";
+  if (!ok && error.empty()) error = db ? sqlite3_errmsg(db) : "out of memory";
   sqlite3_finalize(s);
   sqlite3_close_v2(db);
   return ok;

@@ -55,8 +55,8 @@ uint64_t WriteCount();
 bool Clear(const std::string& path, std::string& error);
 
 // Reads every row of the record at path, oldest first. False with a message
-// in error when the file cannot be read as a record; a missing file is an
-// empty record.
+// in error when the file cannot be read as a record; a missing file, or one a
+// program was killed in before it held a table, is an empty record.
 bool ReadAll(const std::string& path, std::vector<Entry>& entries, std::string& error);
 
 }  // namespace progress

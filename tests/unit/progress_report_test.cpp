@@ -79,6 +79,26 @@ TEST(Progress, AFileThatIsNoRecordIsNeitherReadNorOverwritten) {
   EXPECT_TRUE(got.empty());
 }
 
+TEST(Progress, AFileLeftByAKillBeforeItsTableIsAnEmptyRecord) {
+  // The program makes the file before it commits the table; a kill between
+  // leaves an empty file, which a reader, a clearing and the next run accept.
+  const std::string file = TempDir() + "/progress.sqlite";
+  { std::ofstream{file}; }
+  std::vector<Entry> got = {Entry{}};
+  std::string error;
+  EXPECT_TRUE(progress::ReadAll(file, got, error)) << error;
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(progress::Clear(file, error)) << error;
+  testing::internal::CaptureStderr();
+  progress::Start(file);
+  progress::Record('2', Kind::kAnswer, false, 300);
+  progress::Stop();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(progress::ReadAll(file, got, error)) << error;
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].activity, '2');
+}
+
 TEST(ProgressPlace, EachRunRecordsWhereItsOptionsSay) {
   ::setenv("XDG_DATA_HOME", "/home/kid/.data", 1);
   struct Case {
