@@ -30,6 +30,22 @@ void FlagsFromLine(std::string_view line, int16_t flags[5]) {
   }
 }
 
+void DrawPage(int title_x, std::string_view title, std::string_view hint_esc) {
+  ClearScreen();
+  SetFillStyle(SolidFill, LightCyan);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  SetFillStyle(SolidFill, Blue);
+  Bar(40, 40, GetMaxX() - 40, GetMaxY() - 40);
+
+  SetTextStyle(DefaultFont, HorizDir, 3);
+  SetColor(LightMagenta);
+  OutTextXY(title_x, 60, title);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(LightGreen);
+  OutTextXY(100, 400, texts::SettingsHintRow);
+  OutTextXY(100, 420, hint_esc);
+}
+
 std::string LineFromFlags(const int16_t flags[5]) {
   std::string line;
   for (int k = 1; k <= 4; ++k) line += IntToText(flags[k]).substr(0, 1);
@@ -77,19 +93,7 @@ std::string_view ValueText(int16_t flag) {
 }
 
 void DrawSettingsScreen() {
-  ClearScreen();
-  SetFillStyle(SolidFill, LightCyan);
-  Bar(0, 0, GetMaxX(), GetMaxY());
-  SetFillStyle(SolidFill, Blue);
-  Bar(40, 40, GetMaxX() - 40, GetMaxY() - 40);
-
-  SetTextStyle(DefaultFont, HorizDir, 3);
-  SetColor(LightMagenta);
-  OutTextXY(180, 60, texts::SettingsTitle);
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(LightGreen);
-  OutTextXY(100, 400, texts::SettingsHintRow);
-  OutTextXY(100, 420, texts::SettingsHintEsc);
+  settings::DrawPage(180, texts::SettingsTitle, texts::SettingsHintEsc);
 
   SetTextStyle(DefaultFont, HorizDir, 2);
   SetColor(LightRed);

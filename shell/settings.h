@@ -19,6 +19,9 @@ inline constexpr const char* kFileName = "set.dat";
 // 0. The flags the line is too short to hold get the values of a first run:
 // no mouse, voice on, sound on, the fourth flag 0.
 void FlagsFromLine(std::string_view line, int16_t flags[5]);
+// A page of the settings: the blue panel on light cyan, the title, and the
+// two hint lines (the row hint, then hint_esc); the blue fill stays set.
+void DrawPage(int title_x, std::string_view title, std::string_view hint_esc);
 // The first character of each flag's decimal text, [1] to [4].
 std::string LineFromFlags(const int16_t flags[5]);
 }  // namespace settings

@@ -10,6 +10,7 @@
 #include "shell/language.h"
 #include "shell/parents.h"
 #include "shell/screen.h"
+#include "shell/settings.h"
 
 namespace settings_more {
 namespace {
@@ -61,22 +62,9 @@ void EraseValue(const std::vector<Row>& rows, size_t row) {
   Bar(kValueLeft, y, kValueRight, y + kTextPx + 2);
 }
 
-// The settings screen's panel and colours.
 void DrawPage(const std::vector<Row>& rows) {
-  ClearScreen();
-  SetFillStyle(SolidFill, LightCyan);
-  Bar(0, 0, GetMaxX(), GetMaxY());
-  SetFillStyle(SolidFill, Blue);
-  Bar(40, 40, GetMaxX() - 40, GetMaxY() - 40);
-
-  SetTextStyle(DefaultFont, HorizDir, 3);
-  SetColor(LightMagenta);
-  OutTextXY(320 - 12 * static_cast<int>(texts::MoreTitle.size()), 60, texts::MoreTitle);
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(LightGreen);
-  OutTextXY(100, 400, texts::SettingsHintRow);
-  OutTextXY(100, 420, texts::MoreHintEsc);
-
+  settings::DrawPage(320 - 12 * static_cast<int>(texts::MoreTitle.size()), texts::MoreTitle,
+                     texts::MoreHintEsc);
   SetTextStyle(DefaultFont, HorizDir, 2);
   for (size_t row = 0; row < rows.size(); ++row) {
     const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
