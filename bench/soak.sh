@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The soak's long run: every activity under random keys, clicks and waits until
-# QUESTIONS judged answers (default 10000), in the build folder given (default
-# build/, built first when its test binary is missing). Prints the soak's
-# figures; docs/soak.md keeps those of the last long run.
+# The soak's long run: every activity under random keys, clicks, taps, holds
+# and waits until QUESTIONS judged answers (default 10000), then QUESTIONS/20
+# runs on hostile data folders (pictures and clips cut short, empty, junk or
+# FIFOs) with a 64 KB heap, in the build folder given (default build/, built
+# first when its test binary is missing). Prints the soak's figures (answers,
+# hours of program time, the largest process); docs/soak.md keeps those of the
+# last long run.
 #
 #   bench/soak.sh [BUILD_DIR] [QUESTIONS] [FIRST_SEED]
 #

@@ -9,6 +9,7 @@
 // QEZ_SOAK_SEED (default 1) the first seed; bench/soak.sh runs it long.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -89,7 +91,8 @@ class ScriptMaker {
   void Noise() {
     static const char* const kKeys[] = {"LEFT", "RIGHT", "UP",  "DOWN", "SPACE", "TAB",
                                         "a",    "x",     "END", "HOME", "F1",    "ENTER"};
-    switch (Below(4)) {
+    static const char* const kHeld[] = {"SPACE", "TAB", "a", "x", "ENTER", "0"};
+    switch (Below(6)) {
       case 0:
         Line(std::string("key ") + kKeys[Below(std::size(kKeys))]);
         break;
@@ -98,6 +101,13 @@ class ScriptMaker {
         break;
       case 2:
         Line("mouse " + std::to_string(Below(640)) + " " + std::to_string(Below(480)));
+        break;
+      case 3:
+        Line(std::string("hold ") + kHeld[Below(std::size(kHeld))] + " " +
+             std::to_string(1 + Below(4000)));
+        break;
+      case 4:
+        Line("tap " + std::to_string(Below(640)) + " " + std::to_string(Below(480)));
         break;
       default:
         break;
@@ -176,11 +186,12 @@ struct Outcome {
 
 // Runs qez on the script in dir, looking at set.dat and the process's size
 // while it runs; killed when it takes longer than limit.
-Outcome RunWatched(const std::string& dir, uint32_t seed, std::chrono::seconds limit) {
+Outcome RunWatched(const std::string& dir, uint32_t seed, std::chrono::seconds limit,
+                   const std::string& data = QEZ_RUNTIME_DATA_DIR, const char* heap_kb = "16") {
   Outcome o;
   const pid_t pid =
       e2e::SpawnQez({"--headless", "--script", "script.txt", "--trace", "trace.txt", "--seed",
-                     std::to_string(seed), "--data-dir", QEZ_RUNTIME_DATA_DIR, "--heap-kb", "16"},
+                     std::to_string(seed), "--data-dir", data, "--heap-kb", heap_kb},
                     dir, "", dir + "/stderr.txt");
   if (pid < 0) return o;
   const auto start = std::chrono::steady_clock::now();
@@ -286,6 +297,87 @@ TEST(Soak, EveryActivityUnderRandomInput) {
   for (int key = 1; key <= 9; ++key) std::printf(" %ld", per_key[key]);
   std::printf("; largest growth within a run %ld KB, largest process %ld KB\n", worst_growth_kb,
               peak_kb);
+}
+
+}  // namespace
+
+namespace {
+
+// A data folder as a careless copy or an attacker leaves it: each picture and
+// clip, at random, as it should be, cut short, empty, junk, or a FIFO.
+std::string HostileDataFolder(uint32_t seed) {
+  std::mt19937 random(seed);
+  const std::string data = e2e::MakeTempDir();
+  for (const auto& e : std::filesystem::directory_iterator(QEZ_RUNTIME_DATA_DIR)) {
+    const std::string name = e.path().filename().string(), to = data + "/" + name;
+    const bool target = name.rfind("pict", 0) == 0 || name.find(".voc") != std::string::npos;
+    const std::string whole = target ? e2e::ReadFile(e.path().string()) : "";
+    switch (target ? random() % 6 : 0) {
+      case 1:
+        e2e::WriteFile(to, whole.substr(0, random() % (whole.size() + 1)));
+        break;
+      case 2:
+        e2e::WriteFile(to, "");
+        break;
+      case 3: {
+        std::string junk(random() % 4096, '\0');
+        for (char& c : junk) c = static_cast<char>(random());
+        e2e::WriteFile(to, junk);
+        break;
+      }
+      case 4:
+        ::mkfifo(to.c_str(), 0644);
+        break;
+      default:
+        std::filesystem::create_symlink(e.path(), to);
+        break;
+    }
+  }
+  return data;
+}
+
+TEST(Soak, HostileDataFoldersAndATinyHeap) {
+  // Bad files show the program's error screens and are never fatal; a FIFO
+  // is refused, not waited on; a 64 KB heap fails loads, not the program.
+  const long runs = std::max(9L, EnvNumber("QEZ_SOAK_QUESTIONS", 200) / 20);
+  const uint32_t first_seed = static_cast<uint32_t>(EnvNumber("QEZ_SOAK_SEED", 1));
+  const std::string dir = e2e::MakeTempDir();
+  e2e::WriteFile(dir + "/set.dat", "0011\r\n");
+  double seconds = 0, virtual_hours = 0;
+  long peak_kb = 0, loads = 0, failed_loads = 0;
+  for (uint32_t seed = first_seed; seed < first_seed + runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string data = HostileDataFolder(seed);
+    const int activity = static_cast<int>(seed % 9) + 1;
+    e2e::WriteFile(dir + "/script.txt", ScriptMaker(seed).Make(activity, 3));
+    const Outcome o =
+        RunWatched(dir, seed, std::chrono::seconds(kSanitized ? 600 : 120), data, "64");
+    seconds += o.seconds;
+    ASSERT_FALSE(o.hung) << "no end in time";
+    ASSERT_EQ(o.exit_code, 0) << e2e::ReadFile(dir + "/stderr.txt");
+    ASSERT_FALSE(o.broken_settings);
+    ASSERT_TRUE(IsSettingsLine(e2e::ReadFile(dir + "/set.dat")));
+    const std::string trace = e2e::ReadFile(dir + "/trace.txt");
+    const size_t last = trace.rfind('\n', trace.size() - 2);
+    ASSERT_NE(trace.find(" exit 0\n", last == std::string::npos ? 0 : last), std::string::npos);
+    virtual_hours +=
+        std::strtod(trace.c_str() + (last == std::string::npos ? 0 : last + 1), nullptr) / 3.6e6;
+    peak_kb = std::max(peak_kb, o.rss_late_kb);
+    for (size_t at = trace.find(" picture load "); at != std::string::npos;
+         at = trace.find(" picture load ", at + 1)) {
+      int number = 0, status = 0;
+      if (std::sscanf(trace.c_str() + at, " picture load %d %d", &number, &status) == 2)
+        ++(status == 0 ? loads : failed_loads);
+    }
+    std::filesystem::remove_all(data);
+  }
+  // The folders must bite: some loads fail, and some succeed.
+  EXPECT_GT(failed_loads, 0);
+  EXPECT_GT(loads, 0);
+  std::printf(
+      "soak: %ld runs on hostile data folders with a 64 KB heap, %ld pictures loaded and %ld "
+      "refused, %.1f s (%.1f h of program time); largest process %ld KB\n",
+      runs, loads, failed_loads, seconds, virtual_hours, peak_kb);
 }
 
 }  // namespace
