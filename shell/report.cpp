@@ -5,6 +5,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/files.h"
+#include "platform/program.h"
+
 namespace {
 
 using progress::Entry;
@@ -255,20 +258,19 @@ int WriteReport(const std::string& record_file, const std::string& out_file,
   std::vector<Entry> entries;
   std::string error;
   if (!progress::ReadAll(record_file, entries, error)) {
-    std::fprintf(stderr, "qez: cannot read the record %s: %s\n", record_file.c_str(),
-                 error.c_str());
+    program::Complain("cannot read the record %s: %s", record_file.c_str(), error.c_str());
     return 1;
   }
   const std::string html =
       BuildReport(entries, static_cast<int64_t>(std::time(nullptr)), ReportTextsFor(language));
   const bool to_stdout = out_file == "-";
-  std::FILE* out = to_stdout ? stdout : std::fopen(out_file.c_str(), "w");
+  std::FILE* out = to_stdout ? stdout : files::CreateRegular(out_file);
   bool ok = out && std::fwrite(html.data(), 1, html.size(), out) == html.size();
   if (out) ok = (to_stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
   if (!ok) {
-    std::fprintf(stderr, "qez: cannot write the report %s\n", out_file.c_str());
+    program::Complain("cannot write the report %s", out_file.c_str());
     return 1;
   }
-  if (!to_stdout) std::printf("qez: the report is in %s\n", out_file.c_str());
+  if (!to_stdout) std::printf("qez: the report is in %s\n", program::Printable(out_file).c_str());
   return 0;
 }

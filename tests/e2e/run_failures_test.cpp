@@ -47,6 +47,7 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
   const std::string dir = e2e::MakeTempDir();
   e2e::WriteFile(dir + "/plain", "x");
   ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir + "/fifo.html").c_str(), 0644), 0);
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -71,6 +72,7 @@ TEST(RunFailures, WhatCannotStartEndsWithCode2AndWhatFailsOnTheWayWithCode3) {
       {"a folder as the sound", {"--audio-out", dir}, kToMenu, 1, "cannot write the audio"},
       {"a FIFO as a shot", {}, kToMenu + "shot " + dir + "/fifo\n", 3, "cannot write"},
       {"a device as a shot", {}, kToMenu + "shot /dev/full\n", 3, "cannot write"},
+      {"a FIFO as the report", {"--report", dir + "/fifo.html"}, "", 1, "cannot write the report"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
