@@ -8,6 +8,19 @@
 
 namespace e2e {
 
+// Built with a sanitizer, which slows the program and grows its memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 struct TraceLine {
   uint64_t ms;
   std::string event;  // the event and its arguments, as written
