@@ -72,16 +72,26 @@ settings_more::Row ClearRecordRow() {
 
 int RunReport(const Options& o) {
   // A parent asks at a terminal about the child who plays from the desktop's
-  // menu, unless the options name another record.
-  const bool desktop = o.desktop || o.settings_file.empty();
-  std::string record = folders::ProgressFileFor(
-      {false, desktop, o.progress, "", o.settings_file.empty() ? "set.dat" : o.settings_file});
+  // menu, unless the options name another record; that run's settings file
+  // and qez.conf say where it records.
+  Options run = o;
+  run.headless = false;
+  run.desktop = o.desktop || o.settings_file.empty();
+  SetCurrentOptions(run);
+  folders::SetSettingsFile(folders::ChooseSettingsFile(run));
+  folders::UseSystemDefaults(run.desktop && o.settings_file.empty());
+  ReadChoices();
+  // A record turned off keeps what was played before: that is reported.
+  const std::string record = folders::ProgressFileFor(
+      {false, run.desktop, o.progress, Choices.Progress == "no" ? "yes" : Choices.Progress,
+       folders::SettingsFile()});
   if (record.empty()) {
     std::fprintf(stderr, "qez: no record to report on (--progress FILE names one)\n");
     return 1;
   }
-  const std::string language = o.language.empty() || o.language == "auto" ? "he" : o.language;
-  return WriteReport(record, o.report_file, language);
+  const std::string& language = Choices.Language;
+  return WriteReport(record, o.report_file,
+                     language.empty() || language == "auto" ? "he" : language);
 }
 
 #ifdef __EMSCRIPTEN__

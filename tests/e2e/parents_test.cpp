@@ -153,6 +153,38 @@ int WaitFor(pid_t pid) {
   return status;
 }
 
+TEST(ParentsRecord, TheReportFindsTheRecordWhereARunKeepsIt) {
+  struct Case {
+    const char* conf;    // qez.conf beside set.dat; DIR/ is the run's folder
+    const char* option;  // --progress, or none
+    const char* record;  // where the answers are
+  } cases[] = {
+      {"progress = DIR/kept.sqlite", "", "kept.sqlite"},
+      {"progress = DIR/kept.sqlite", "DIR/other.sqlite", "other.sqlite"},
+      {"progress = no", "", "progress.sqlite"},  // turned off: what was played before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conf + std::string(" ") + c.option);
+    const std::string dir = e2e::MakeTempDir();
+    const auto in_dir = [&](std::string text) {
+      const size_t at = text.find("DIR/");
+      if (at != std::string::npos) text.replace(at, 3, dir);
+      return text;
+    };
+    e2e::Options o = RecordingInto(dir + "/" + c.record);
+    o.dir = dir;
+    ASSERT_EQ(e2e::RunQez(SizesSession(1), o).exit_code, 0);
+    e2e::WriteFile(dir + "/qez.conf", in_dir(c.conf) + "\n");
+    std::vector<std::string> args = {"--report", dir + "/report.html", "--settings",
+                                     dir + "/set.dat"};
+    if (*c.option) args.insert(args.end(), {"--progress", in_dir(c.option)});
+    const int status = WaitFor(e2e::SpawnQez(args, dir));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(e2e::ReadFile(dir + "/report.html").find("id=\"activity-1\" data-answers=\"2\""),
+              std::string::npos);
+  }
+}
+
 TEST(ParentsRecord, KillsAndASecondProgramLeaveAReadableRecord) {
   const std::string dir = e2e::MakeTempDir();
   const std::string record = dir + "/progress.sqlite";
