@@ -6,6 +6,7 @@
 #include "shell/choices.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
+#include "shell/screen_input.h"
 #include "shell/shell_state.h"
 #include "sound/voice.h"
 
@@ -37,15 +38,23 @@ bool CanSpeak() {
 }
 
 bool PointerPressed() {
-  if (Shell.MouseOn != 1) return false;
   return (MouseState.events.load() & (LeftPressed | LeftReleased | RightPressed | RightReleased)) !=
          0;
 }
 
+void SpeakWithoutTheMouse(const std::string& clip) {
+  // Without the mouse a press reaches the program only as a key: any press
+  // gives one here, so a tap stops the clip as a key does and the clip's
+  // loop uses it up.
+  screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
+  PlaySpokenClip(clip, nullptr);
+}
+
 void Speak(const std::string& clip) {
   if (clip.empty()) return;
-  if (Shell.MouseOn == 1) MouseState.events = 0;
-  if (!PlaySpokenClip(clip, PointerPressed) || Shell.MouseOn != 1) return;
+  if (Shell.MouseOn != 1) return SpeakWithoutTheMouse(clip);
+  MouseState.events = 0;
+  if (!PlaySpokenClip(clip, PointerPressed)) return;
   // A press that stopped the clip is used up with its release, or the
   // release alone would then count as a click on an answer. Waiting by
   // polling keeps a script that ends mid-press ending the run.

@@ -45,7 +45,7 @@ TEST(Spoken, AQuestionIsSaidOnlyWhenPraiseWouldBeAndTheChoiceAsksForIt) {
   }
 }
 
-TEST(Spoken, AKeyOrAClickDuringTheQuestionStopsItAndDoesNotAnswer) {
+TEST(Spoken, AKeyAClickOrATapDuringTheQuestionStopsItAndDoesNotAnswer) {
   const struct {
     const char* set_dat;
     const char* stop;
@@ -53,6 +53,9 @@ TEST(Spoken, AKeyOrAClickDuringTheQuestionStopsItAndDoesNotAnswer) {
       {"0100\r\n", "key ENTER\n"},
       {"0100\r\n", "key SPACE\n"},  // which pauses praise
       {"1100\r\n", "click 100 300\n"},
+      // A tap on an answer place, with the mouse and without it.
+      {"1100\r\n", "tap 100 300\n"},
+      {"0100\r\n", "tap 100 300\n"},
       // A press held on: its release, after the clip, is no click either.
       {"1100\r\n", "mouse 100 300\npress left\nwait 500\nrelease left\n"},
   };
