@@ -61,8 +61,23 @@ add_custom_command(
   DEPENDS textc ${qez_pack_sources}
   COMMENT "Converting the texts of the language packs"
   VERBATIM)
-add_custom_target(qez_texts DEPENDS ${QEZ_TEXTS_CPP} ${QEZ_TEXTS_H})
-target_sources(qez_program PRIVATE ${QEZ_TEXTS_CPP} ${QEZ_TEXTS_H})
+# The report for parents' words (report.txt), where a pack has them.
+set(QEZ_REPORT_TEXTS_CPP ${QEZ_GENERATED_DIR}/data/report_texts.cpp)
+set(qez_report_sources)
+foreach(code ${QEZ_LANGUAGES})
+  list(APPEND qez_report_sources ${CMAKE_CURRENT_LIST_DIR}/lang/${code}/pack.txt)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/lang/${code}/report.txt)
+    list(APPEND qez_report_sources ${CMAKE_CURRENT_LIST_DIR}/lang/${code}/report.txt)
+  endif()
+endforeach()
+add_custom_command(
+  OUTPUT ${QEZ_REPORT_TEXTS_CPP}
+  COMMAND reportc ${QEZ_REPORT_TEXTS_CPP} ${qez_pack_arguments}
+  DEPENDS reportc ${qez_report_sources}
+  COMMENT "Converting the report words of the language packs"
+  VERBATIM)
+add_custom_target(qez_texts DEPENDS ${QEZ_TEXTS_CPP} ${QEZ_TEXTS_H} ${QEZ_REPORT_TEXTS_CPP})
+target_sources(qez_program PRIVATE ${QEZ_TEXTS_CPP} ${QEZ_TEXTS_H} ${QEZ_REPORT_TEXTS_CPP})
 add_dependencies(qez_program qez_texts)
 add_custom_target(qez_clips DEPENDS ${QEZ_CLIP_FILES})
 add_dependencies(qez_runtime_data qez_clips)

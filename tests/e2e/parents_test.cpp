@@ -185,6 +185,33 @@ TEST(ParentsRecord, TheReportFindsTheRecordWhereARunKeepsIt) {
   }
 }
 
+TEST(ParentsRecord, TheReportIsInTheRunsLanguage) {
+  struct Case {
+    const char* lang;  // --lang
+    const char* head;  // the page's first words
+    const char* words;
+  } cases[] = {
+      {"ru", "<html lang=\"ru\" dir=\"ltr\">", "отчёт для родителей"},
+      {"ar", "<html lang=\"ar\" dir=\"rtl\">", "تقرير للوالدين"},
+      {"xx", "<html lang=\"he\" dir=\"rtl\">", "דוח להורים"},  // no such pack: as the run
+  };
+  const std::string dir = e2e::MakeTempDir();
+  e2e::Options o = RecordingInto(dir + "/progress.sqlite");
+  o.dir = dir;
+  ASSERT_EQ(e2e::RunQez(SizesSession(1), o).exit_code, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const std::string page_path = dir + "/report-" + c.lang + ".html";
+    const int status = WaitFor(e2e::SpawnQez(
+        {"--lang", c.lang, "--report", page_path, "--progress", dir + "/progress.sqlite"}, dir));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string page = e2e::ReadFile(page_path);
+    EXPECT_NE(page.find(c.head), std::string::npos);
+    EXPECT_NE(page.find(c.words), std::string::npos);
+    EXPECT_NE(page.find("id=\"activity-1\" data-answers=\"2\""), std::string::npos);
+  }
+}
+
 TEST(ParentsRecord, KillsAndASecondProgramLeaveAReadableRecord) {
   const std::string dir = e2e::MakeTempDir();
   const std::string record = dir + "/progress.sqlite";

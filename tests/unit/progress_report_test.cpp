@@ -184,6 +184,22 @@ TEST_F(Report, AnEmptyRecordSaysSoInPlainWords) {
   EXPECT_EQ(page.find("<section"), std::string::npos);
 }
 
+TEST(ReportTexts, APackWithoutWordsFallsBack) {
+  ReportPack packs[2] = {};
+  packs[0].code = "he";
+  packs[0].texts.title = "default";
+  packs[1].code = "en";
+  packs[1].texts.title = "english";
+  const std::span<const ReportPack> reports{packs};
+  EXPECT_EQ(ReportTextsFor("en", reports, true).title, "english");
+  EXPECT_EQ(ReportTextsFor("fr", reports, true).title, "english");   // a pack without words
+  EXPECT_EQ(ReportTextsFor("xx", reports, false).title, "default");  // no such pack
+  EXPECT_EQ(ReportTextsFor("fr", reports.first(1), true).title, "default");
+  // Every pack built in has report words in its own language.
+  for (const ReportPack& pack : ReportPacks)
+    EXPECT_EQ(ReportTextsFor(pack.code).language, pack.code);
+}
+
 TEST(EscapeHtml, MarkupCannotBeSmuggledIn) {
   EXPECT_EQ(EscapeHtml("<a href=\"x\" title='y'>&amp;</a>"),
             "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;amp;&lt;/a&gt;");

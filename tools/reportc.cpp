@@ -1,0 +1,182 @@
+// reportc: turns the words of the report for parents, one report.txt a
+// language pack, into the program's table of them.
+//
+//   reportc OUT.cpp CODE=DIR [CODE=DIR...]
+//
+// The report is an HTML page the browser lays out, so the words stay UTF-8 in
+// logical order and need no glyphs. A pack without report.txt is left out
+// (the program falls back to other words), but the first, default pack must
+// have one. report.txt has one text a line, `key "text"`, the text being all
+// between the first and the last double quote, so that a text may end in a
+// blank; `#` starts a comment line. Every key must be given, once.
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// In the order of ReportTexts' fields after language and direction.
+constexpr std::array<const char*, 35> kKeys = {
+    "title",           "made_on",     "nothing_yet",    "week_answers", "week_right",
+    "better",          "worse",       "same",           "most_played",  "typical_time",
+    "seconds",         "activity_1",  "activity_2",     "activity_3",   "activity_4",
+    "activity_5",      "activity_6",  "activity_7",     "activity_8",   "activity_9",
+    "answers_total",   "right",       "wrong",          "finds",        "games",
+    "chart_caption",   "week",        "this_week",      "one_week_ago", "two_weeks_ago",
+    "three_weeks_ago", "share_right", "time_to_answer", "time_to_find", "private_note"};
+
+struct Pack {
+  std::string code, dir;
+  bool right_to_left = false;
+  std::map<std::string, std::string> words;
+};
+
+bool Fail(const std::string& path, int line, const std::string& message) {
+  std::cerr << path;
+  if (line > 0) std::cerr << ":" << line;
+  std::cerr << ": " << message << "\n";
+  return false;
+}
+
+// Well-formed UTF-8 without control characters: the page shows it as written.
+bool PlainUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    const size_t extra = c < 0x80             ? 0
+                         : (c & 0xE0) == 0xC0 ? 1
+                         : (c & 0xF0) == 0xE0 ? 2
+                         : (c & 0xF8) == 0xF0 ? 3
+                                              : 4;
+    if (extra == 4 || i + extra >= text.size()) return false;
+    for (size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+bool ReadDirection(Pack& pack) {
+  const std::string path = pack.dir + "/pack.txt";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(path, 0, "cannot read");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string key, equals, value;
+    if (words >> key >> equals >> value && key == "direction" && equals == "=")
+      pack.right_to_left = value == "rtl";
+  }
+  return true;
+}
+
+bool KnownKey(const std::string& key) {
+  for (size_t k = 0; k < kKeys.size(); ++k)
+    if (key == kKeys[k]) return true;
+  return false;
+}
+
+// False on a fault; `found` says whether the pack has report words at all.
+bool ReadWords(Pack& pack, bool& found) {
+  const std::string path = pack.dir + "/report.txt";
+  std::ifstream in(path, std::ios::binary);
+  found = static_cast<bool>(in);
+  if (!found) return true;
+  bool ok = true;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const size_t open = line.find('"'), close = line.rfind('"');
+    std::istringstream head(line.substr(0, open));
+    std::string key;
+    head >> key;
+    if (open == std::string::npos || close == open || !KnownKey(key)) {
+      ok = Fail(path, number, "wants: KEY \"text\", KEY one of the report's words");
+      continue;
+    }
+    const std::string text = line.substr(open + 1, close - open - 1);
+    if (!PlainUtf8(text)) ok = Fail(path, number, key + " is not plain UTF-8 text");
+    if (!pack.words.emplace(key, text).second) ok = Fail(path, number, key + " is given twice");
+  }
+  for (size_t k = 0; k < kKeys.size(); ++k)
+    if (!pack.words.count(kKeys[k])) ok = Fail(path, 0, std::string(kKeys[k]) + " is missing");
+  return ok;
+}
+
+std::string Literal(const std::string& bytes) {
+  std::string out = "\"";
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+      out.push_back(ch);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\%03o", c);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Body(const std::vector<Pack>& packs) {
+  std::ostringstream cpp;
+  cpp << "// Generated by reportc from the language packs. Do not edit.\n"
+         "#include \"shell/report_texts.h\"\n\n#include <array>\n\nnamespace {\n\n";
+  cpp << "const std::array<ReportPack, " << packs.size() << "> kReportPacks = {{\n";
+  for (const Pack& pack : packs) {
+    cpp << "    {\"" << pack.code << "\",\n     {\"" << pack.code << "\", \""
+        << (pack.right_to_left ? "rtl" : "ltr") << "\",\n";
+    // The activities' names and the weeks are arrays of the record.
+    for (size_t k = 0; k < kKeys.size(); ++k)
+      cpp << "      " << (k == 11 || k == 27 ? "{" : "") << Literal(pack.words.at(kKeys[k]))
+          << (k == 19 || k == 30 ? "}" : "") << ",\n";
+    cpp << "     }},\n";
+  }
+  cpp << "}};\n\n}  // namespace\n\nconst std::span<const ReportPack> ReportPacks{kReportPacks};\n";
+  return cpp.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: reportc OUT.cpp CODE=DIR [CODE=DIR...]\n";
+    return 2;
+  }
+  std::vector<Pack> packs;
+  bool ok = true;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t equals = arg.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      std::cerr << "reportc: wants CODE=DIR, not " << arg << "\n";
+      return 2;
+    }
+    Pack pack;
+    pack.code = arg.substr(0, equals);
+    pack.dir = arg.substr(equals + 1);
+    bool found = false;
+    if (!ReadDirection(pack) || !ReadWords(pack, found)) {
+      ok = false;
+      continue;
+    }
+    if (!found && i == 2) ok = Fail(pack.dir + "/report.txt", 0, "the default pack needs one");
+    if (found) packs.push_back(pack);
+  }
+  if (!ok) return 1;
+  std::ofstream out(argv[1], std::ios::binary);
+  out << Body(packs);
+  out.close();
+  if (!out) {
+    std::cerr << "reportc: cannot write " << argv[1] << "\n";
+    return 1;
+  }
+  return 0;
+}
