@@ -62,23 +62,76 @@ bool MouseInUse() {
   return Shell.MouseOn == 1;
 }
 
-// Waits until one of `bits` is recorded and gives back what was recorded.
+// With the mouse on, the pad plays as the keys do without it. Its buttons are
+// taken here, not left in the type-ahead buffer the mouse path never reads.
+int pad_key = pointer::kNoKey;
+
+pointer::Keys PadOnMousePath(pointer::Pad button) {
+  pad_key = pointer::DefaultPadKeys(button).key;
+  return {};
+}
+
+// A pad key as the key path reads it: an extended key by its scan code.
+uint8_t PadKeyCode() {
+  return static_cast<uint8_t>(pad_key < 0 ? -pad_key - 1 : pad_key);
+}
+
+// Waits until one of `bits` is recorded or a pad button is pressed (pad_key)
+// and gives back what was recorded.
 uint16_t WaitForMouseEvent(uint16_t bits) {
+  pad_key = pointer::kNoKey;
   for (;;) {
     uint16_t events = MouseState.events;
-    if (events & bits) return events;
+    if ((events & bits) || pad_key != pointer::kNoKey) return events;
     mouse_driver::PollIdle();
   }
 }
 
-void ChooseWithMouse() {
+// The marker moved as a key of the key path moves it; true for the key that
+// chooses its place.
+bool MarkerKey(uint8_t key) {
+  if (key == KeyEnter) return true;
+  if (key == ScanLeft)
+    Question.ChosenAnswer =
+        static_cast<int16_t>(Question.ChosenAnswer == 1 ? 4 : Question.ChosenAnswer - 1);
+  else
+    Question.ChosenAnswer =
+        static_cast<int16_t>(Question.ChosenAnswer == 4 ? 1 : Question.ChosenAnswer + 1);
+  return false;
+}
+
+// The marker shows only once a pad is used, so a mouse alone sees the screen
+// it always has.
+void ShowPadMarker(uint16_t colour) {
+  if (!pointer::PadUsed()) return;
+  MouseHide();
+  DrawAnswerMarker(Question.ChosenAnswer, colour);
   MouseShow();
+}
+
+// True when the pad chose the marker's place.
+bool PadMovesMarker() {
+  ShowPadMarker(Black);
+  const bool chosen = MarkerKey(PadKeyCode());
+  if (!chosen) ShowPadMarker(LightCyan);
+  return chosen;
+}
+
+void ChooseWithMouse() {
+  screen_input::MapScope map({nullptr, PadOnMousePath});
+  MouseShow();
+  ShowPadMarker(LightCyan);
   MouseState.events = 0;
   for (;;) {
     WaitForMouseEvent(LeftPressed | LeftReleased);
+    if (pad_key != pointer::kNoKey) {
+      if (PadMovesMarker()) return MouseHide();
+      continue;
+    }
     if (MouseState.x < 480 && MouseState.y > 160) break;
     MouseState.events = 0;  // outside the answer area: discarded
   }
+  ShowPadMarker(Black);
   int place = (MouseState.x + 90) / 120;
   Question.ChosenAnswer = static_cast<int16_t>(place == 0 ? 1 : place);
   MouseHide();
@@ -110,13 +163,7 @@ void ChooseWithKeys() {
     DrawAnswerMarker(Question.ChosenAnswer, Black);
     if (key == KeyEnter && tapped_place != 0)
       Question.ChosenAnswer = static_cast<int16_t>(tapped_place);
-    if (key == KeyEnter) return;
-    if (key == ScanLeft)
-      Question.ChosenAnswer =
-          static_cast<int16_t>(Question.ChosenAnswer == 1 ? 4 : Question.ChosenAnswer - 1);
-    else
-      Question.ChosenAnswer =
-          static_cast<int16_t>(Question.ChosenAnswer == 4 ? 1 : Question.ChosenAnswer + 1);
+    if (MarkerKey(key)) return;
   }
 }
 
@@ -153,11 +200,15 @@ void JudgeAnswer() {
 }
 
 void ReadNextKeyWithMouse() {
+  screen_input::MapScope map({nullptr, PadOnMousePath});
   WaitMs(600);
   MouseState.events = 0;
   WritePrompt(texts::AnswerMouseNext, texts::AnswerMouseBack);
   uint16_t events = WaitForMouseEvent(LeftPressed | LeftReleased | RightPressed | RightReleased);
-  if (events & LeftPressed)
+  // As on the key path, ESC goes back and any other key goes on.
+  if (pad_key != pointer::kNoKey)
+    Question.NextKey = static_cast<char>(pad_key == KeyEsc ? KeyEsc : KeyEnter);
+  else if (events & LeftPressed)
     Question.NextKey = static_cast<char>(KeyEnter);
   else if (events & RightPressed)
     Question.NextKey = static_cast<char>(KeyEsc);

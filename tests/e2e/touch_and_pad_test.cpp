@@ -91,21 +91,33 @@ TEST(TouchAndPad, TapsOnTheSettingsRowsToggleAndTheHintsLeave) {
   EXPECT_EQ(run.Events("settings write").front().event, "settings write 1001");
 }
 
-TEST(TouchAndPad, APadAloneGoesFromTheTitleToAnAnswerAndBack) {
+TEST(TouchAndPad, APadAloneGoesFromTheTitleToAnAnswerAndBackWithTheMouseFlagOffOrOn) {
   // A ends the title; on the voice choice and the menu the arrows move a frame
-  // and A chooses; in the question the arrows and A are the keys; B goes back.
-  e2e::Run run = e2e::RunQez(
-      "pad A\nwait 100\npad DOWN\nwait 50\nshot voice.png\npad A\nwait 3000\npad DOWN\nwait 50\n"
-      "shot menu.png\npad A\nwait 3500\npad RIGHT\nwait 50\npad START\nwait 12000\n"
-      "pad B\nwait 3000\nshot back.png\npad B 3100\nwait 100\n");
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_GT(run.Shot("voice.png").Count(76, 239, 468, 256, kLightCyan), 100) << "the second line";
-  EXPECT_EQ(run.Shot("voice.png").Count(76, 179, 468, 196, kLightCyan), 0);
-  EXPECT_GT(run.Shot("menu.png").Count(76, 188, 483, 205, kLightCyan), 100) << "row 2 framed";
-  EXPECT_GE(run.Find("read 50"), 0);
-  EXPECT_GE(run.Find("read 77"), 0) << "the pad's right arrow";
-  EXPECT_TRUE(IsMenu(run.Shot("back.png")));
-  EXPECT_EQ(run.Events("exit ").back().event, "exit 0");
+  // and A chooses; in the question the arrows and A are the keys, the mouse
+  // on or not; B goes back.
+  for (const char* flags : {"0011", "1011"}) {
+    SCOPED_TRACE(flags);
+    e2e::Run run = e2e::RunQez(
+        "pad A\nwait 100\npad DOWN\nwait 50\nshot voice.png\npad A\nwait 3000\npad DOWN\n"
+        "wait 50\nshot menu.png\npad A\nwait 3500\npad RIGHT\nwait 50\nshot marker.png\n"
+        "pad START\nwait 12000\nshot judged.png\npad B\nwait 3000\nshot back.png\n"
+        "pad B 3100\nwait 100\n",
+        WithSettings(flags));
+    EXPECT_EQ(run.exit_code, 0);
+    const e2e::Screen& voice = run.Shot("voice.png");
+    EXPECT_GT(voice.Count(76, 239, 468, 256, kLightCyan), 100) << "the second line";
+    EXPECT_EQ(voice.Count(76, 179, 468, 196, kLightCyan), 0);
+    EXPECT_GT(run.Shot("menu.png").Count(76, 188, 483, 205, kLightCyan), 100) << "row 2 framed";
+    EXPECT_GE(run.Find("read 50"), 0);
+    const e2e::Screen& marker = run.Shot("marker.png");
+    EXPECT_EQ(marker.Count(150, 310, 255, 320, kLightCyan), 106 * 11) << "moved to place 2";
+    EXPECT_EQ(marker.Count(30, 310, 135, 320, kLightCyan), 0);
+    const int right = MarkedPlace(run.Shot("judged.png"));
+    ASSERT_GE(right, 1);
+    EXPECT_EQ(run.Find("tone 460") >= 0, right == 2) << "place 2 was chosen";
+    EXPECT_TRUE(IsMenu(run.Shot("back.png")));
+    EXPECT_EQ(run.Events("exit ").back().event, "exit 0");
+  }
 }
 
 }  // namespace
