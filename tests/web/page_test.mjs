@@ -399,6 +399,39 @@ try {
   check('leaving the settings stores set.dat in the browser',
     (await page.evaluate(() => window.Module.qezSettingsStored)) > storedBefore);
 
+  // What a browser's storage may come to hold: set.dat with a time that is
+  // not a date, new files of writes cut short, and an entry outside the
+  // settings folder, where a picture is.
+  const storage = (change) => page.evaluate((change) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/settings');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const t = db.transaction('FILE_DATA', 'readwrite');
+      const store = t.objectStore('FILE_DATA');
+      const seen = {};
+      if (change) {
+        const get = store.get('/settings/set.dat');
+        get.onsuccess = () => {
+          store.put({ ...get.result, timestamp: 'yesterday' }, '/settings/set.dat');
+          for (const name of ['set.dat.a1B2c3', 'set.dat.XyZ789', 'qez.conf.q1w2e3'])
+            store.put({ ...get.result, timestamp: new Date() }, `/settings/${name}`);
+          store.put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array([1, 2, 3]) },
+            '/data/pict47.grc');
+        };
+      }
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        seen[cursor.key] = cursor.value.timestamp instanceof Date ? 'date' : typeof cursor.value.timestamp;
+        cursor.continue();
+      };
+      t.oncomplete = () => { db.close(); resolve(seen); };
+      t.onerror = () => reject(t.error);
+    };
+  }), change);
+  await storage(true);
+
   // Second visit: the mouse setting is still on. The address's choices
   // become their options, and only the choices do.
   await page.goto(`${url}?spoken_menu=no&data_dir=/elsewhere`);
@@ -414,8 +447,18 @@ try {
     report.slice(0, 300));
   await page.keyboard.press('0');
   screen('settings kept over a reload', await waitForScreen(page, want.settings_kept, 10000));
+  const storedAfterReload = await page.evaluate(() => window.Module.qezSettingsStored);
   await page.keyboard.press('Escape');
   screen('menu', await waitForScreen(page, want.menu, 30000));
+  await page.waitForFunction((n) => window.Module.qezSettingsStored > n, storedAfterReload, { timeout: 10000 })
+    .catch(() => {});
+  const stored = await storage(false);
+  check('a stored set.dat with a time that is no date is read, then stored again cleanly',
+    (await page.evaluate(() => window.Module.qezSettingsStored)) > storedAfterReload &&
+      stored['/settings/set.dat'] === 'date', JSON.stringify(stored));
+  check('the new files of cut-short writes and entries outside the settings are gone',
+    Object.keys(stored).every((key) => key.startsWith('/settings/') && !/(set\.dat|qez\.conf)\.[A-Za-z0-9]{6}$/.test(key)),
+    JSON.stringify(stored));
 
   // Activity 2 with the mouse: the pointer shows while the program waits
   // for a click, and a real click on place 1 answers.

@@ -22,12 +22,80 @@ Module['preRun'].push(function () {
   FS.mount(IDBFS, {}, dir);
   FS.chdir(dir);
   addRunDependency('qez-settings');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('qez: the stored settings cannot be read:', err);
-    firstVisitByTouch();
-    removeRunDependency('qez-settings');
+  tidyStorage(dir, function () {
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('qez: the stored settings cannot be read:', err);
+      firstVisitByTouch();
+      removeRunDependency('qez-settings');
+    });
   });
 });
+
+// Before the stored files are loaded, each is made what the storage's own
+// code expects, or left out: an entry of another type (a time that is no
+// date) would throw there on every later store, and the settings would never
+// be stored again. What can be read is kept and written back cleanly; the
+// new files of writes a closed tab cut short, and anything outside the
+// settings folder (which would land on the program's pictures), are removed.
+// Whatever goes wrong here, the program starts.
+function tidyStorage(dir, then) {
+  var called = false;
+  function done() {
+    if (!called) {
+      called = true;
+      then();
+    }
+  }
+  try {
+    IDBFS.getDB(dir, function (err, db) {
+      if (err) return done();
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      transaction.oncomplete = done;
+      transaction.onerror = function (event) {
+        event.preventDefault();
+        done();
+      };
+      transaction.onabort = done;
+      transaction.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function (event) {
+        var cursor = event.target.result;
+        if (!cursor) return;
+        var entry = tidyEntry(dir, cursor.key, cursor.value);
+        if (!entry) cursor.delete();
+        else if (entry !== cursor.value) cursor.update(entry);
+        cursor.continue();
+      };
+    });
+  } catch (e) {
+    console.warn('qez: the stored settings cannot be tidied:', e);
+    done();
+  }
+}
+
+// The entry as the storage expects it (the same object when it already is),
+// or null when it is to go.
+function tidyEntry(dir, key, entry) {
+  if (typeof key !== 'string' || key.indexOf(dir + '/') !== 0) return null;
+  if (/\/(set\.dat|qez\.conf)\.[A-Za-z0-9]{6}$/.test(key)) return null;
+  if (!entry || typeof entry !== 'object') return null;
+  var folder = typeof entry.mode === 'number' && FS.isDir(entry.mode);
+  var contents = entry.contents;
+  if (!folder) {
+    if (typeof contents === 'string') contents = new TextEncoder().encode(contents);
+    else if (contents instanceof ArrayBuffer) contents = new Uint8Array(contents);
+    else if (ArrayBuffer.isView(contents) && !(contents instanceof Uint8Array))
+      contents = new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+    else if (!(contents instanceof Uint8Array)) return null;
+  }
+  var time = entry.timestamp;
+  var timeOk = time instanceof Date && !isNaN(time.getTime());
+  // A file the program could not read or replace is as good as none.
+  var mode = folder ? entry.mode
+    : typeof entry.mode === 'number' && FS.isFile(entry.mode) ? entry.mode | 384 : 33188;
+  if (timeOk && mode === entry.mode && contents === entry.contents) return entry;
+  var clean = { timestamp: timeOk ? time : new Date(), mode: mode };
+  if (!folder) clean.contents = contents;
+  return clean;
+}
 
 // A first visit on a touch screen plays with a finger: with no set.dat stored
 // yet, the program finds one whose only digit turns the mouse on (the other
