@@ -441,6 +441,7 @@ void AskAnswer() {
   const uint64_t asked_ms = timing::NowMs();
   if (scanning::On()) {
     WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
+    SpeakQuestion();
     ChooseByScanning();
   } else if (MouseInUse()) {
     MouseState.events = 0;

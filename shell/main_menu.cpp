@@ -156,7 +156,9 @@ void GetMenuChoiceByScanning() {
     TuneStart();
     LoadTune(TitleTune, sizeof TitleTune);
   }
-  while (!scanning::SwitchWithinStep()) {
+  for (;;) {
+    SpeakScannedMenuRow(screen_input::kPickableMenuRows[pick.Wanted()].key);
+    if (scanning::SwitchWithinStep()) break;
     pick.Step(1);
     pick.Show();
   }

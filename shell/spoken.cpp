@@ -110,3 +110,8 @@ void SpeakPointedMenuRows() {
     WaitMs(20);
   }
 }
+
+void SpeakScannedMenuRow(char key) {
+  if (!Choices.SpokenMenu || key < '1' || key > '9' || !spoken::CanSpeak()) return;
+  PlaySpokenClipLeavingKeys(std::string("m") + key + ".voc");
+}

@@ -16,6 +16,10 @@ void SpeakQuestionClip(const std::string& clip);
 // activity pointed at for kPointMs says that activity's name, once each time
 // the pointer comes to it. Returns at once when nothing is to be said.
 void SpeakPointedMenuRows();
+// On the menu, scanning: the name of the activity whose row (its key, '1'..
+// '9') the frame has reached, as pointing says it but with the mouse on or
+// off. The switch pressed during it stops it and stays waiting, to choose.
+void SpeakScannedMenuRow(char key);
 
 namespace spoken {
 inline constexpr uint32_t kPointMs = 500;

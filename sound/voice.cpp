@@ -171,13 +171,13 @@ void PlayClipWith(const std::string& name, Control control) {
 }
 
 // Until the clip ends, or a key or stop_asked stops it.
-bool SpokenControlLoop(bool (*stop_asked)()) {
+bool SpokenControlLoop(bool (*stop_asked)(), bool keep_keys = false) {
   bool stopped = false;
   do {
     VoiceFeed();
-    bool stop = false;
+    bool stop = keep_keys && KeyWaiting();
     // Every code waiting is used up: an extended key's two with it.
-    while (KeyWaiting()) {
+    while (!keep_keys && KeyWaiting()) {
       ReadKeyCode();
       stop = true;
     }
@@ -199,6 +199,10 @@ bool PlaySpokenClip(const std::string& name, bool (*stop_asked)()) {
   bool stopped = false;
   PlayClipWith(name, [&] { stopped = SpokenControlLoop(stop_asked); });
   return stopped;
+}
+
+void PlaySpokenClipLeavingKeys(const std::string& name) {
+  PlayClipWith(name, [] { SpokenControlLoop(nullptr, true); });
 }
 
 void ClipControlLoop() {

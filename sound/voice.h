@@ -35,6 +35,9 @@ void PlayCardClip(const std::string& name);
 // does stop_asked returning true (a click or a tap; nullptr: keys only).
 // True when it was stopped so.
 bool PlaySpokenClip(const std::string& name, bool (*stop_asked)());
+// As PlaySpokenClip with keys only, but the key that stops it stays waiting:
+// for a screen where that key is the child's choice.
+void PlaySpokenClipLeavingKeys(const std::string& name);
 
 // The steps of PlayCardClip.
 struct ClipFile {

@@ -106,4 +106,23 @@ TEST(Spoken, PointingAtAMenuRowForHalfASecondSaysItsActivity) {
   }
 }
 
+TEST(Spoken, ScanningTheMenuSaysEachRowFramedAndTheSwitchStillChooses) {
+  // The switch during row 2's name stops it and chooses activity 2.
+  e2e::Options o;
+  o.args = {"--scan", "1500", "--spoken-menu", "yes", "--spoken-questions", "yes"};
+  e2e::Run run = e2e::RunQez("key SPACE\nkey 1\nwait 4000\nkey SPACE\nwait 6000\n", o);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> said;
+  for (const e2e::TraceLine& t : run.Events("voice start")) said.push_back(t.event.substr(12));
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(said.begin(), said.begin() + 3),
+            (std::vector<std::string>{"m1.voc", "m2.voc", "q2.voc"}));
+  const std::vector<e2e::TraceLine> ends = run.Events("voice end");
+  ASSERT_GE(ends.size(), 2u);
+  EXPECT_LE(ends[1].ms, 4010u) << "stopped by the switch";
+  // Without the choice the scanning says nothing.
+  o.args = {"--scan", "1500"};
+  EXPECT_EQ(e2e::RunQez("key SPACE\nkey 1\nwait 4000\n", o).First("voice start"), nullptr);
+}
+
 }  // namespace
