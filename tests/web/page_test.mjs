@@ -497,8 +497,10 @@ try {
   // the mouse flag starts on, and taps alone go from the title to an answer
   // and, with a long touch, back to the menu.
   // Its storage is emptied before the page opens it (the program has ended,
-  // so nothing holds it open).
-  await context.addInitScript(() => {
+  // so nothing holds it open). On this page only: the visit with no network
+  // below opens another page while this one holds the storage open, and a
+  // deletion there would wait for it, and the program's start with it.
+  await page.addInitScript(() => {
     window.qezCoarse = true;
     indexedDB.deleteDatabase('/settings');
   });
@@ -533,10 +535,15 @@ try {
     const registration = await navigator.serviceWorker.ready;
     const names = await caches.keys();
     const cache = await caches.open(names[0]);
-    return { active: !!registration.active, names, files: (await cache.keys()).length };
+    const files = (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
+    return { active: !!registration.active, names, files: files.sort() };
   });
+  // Every file the build put beside the page, and the page's own address: a
+  // file the page needs that the worker's list leaves out fails only offline.
+  const siteFiles = ['', ...fs.readdirSync(site).filter((name) => name !== 'sw.js')].sort();
   check('the service worker keeps the page in one cache', kept.active && kept.names.length === 1 &&
-    kept.files === 8, JSON.stringify(kept));
+    JSON.stringify(kept.files) === JSON.stringify(siteFiles),
+    `${JSON.stringify(kept)}, the site has ${JSON.stringify(siteFiles)}`);
   const [firstCache] = kept.names;
   await context.setOffline(true);
   network.down = true;
