@@ -10,6 +10,7 @@
 #include "platform/progress.h"
 #include "platform/trace.h"
 #include "shell/choices.h"
+#include "shell/language.h"
 #include "shell/report.h"
 #include "sound/voice.h"
 
@@ -103,9 +104,10 @@ extern "C" __attribute__((used, visibility("default"))) const char* qez_report_h
   std::string error;
   const std::string& file = progress::RecordFile();
   if (file.empty() || !progress::ReadAll(file, entries, error)) entries.clear();
-  const std::string& language = Choices.Language;
+  // The pack on screen, whichever way it was chosen (the address, the stored
+  // choice or the browser's language).
   html = BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
-                     ReportTextsFor(language.empty() || language == "auto" ? "he" : language));
+                     ReportTextsFor(Language.Pack->code));
   return html.c_str();
 }
 #endif
