@@ -179,6 +179,8 @@ struct Outcome {
 Outcome RunWatched(const std::string& dir, uint32_t seed, std::chrono::seconds limit,
                    const std::string& data = QEZ_RUNTIME_DATA_DIR, const char* heap_kb = "16") {
   Outcome o;
+  // The last run's trace must not count as this one having started.
+  ::unlink((dir + "/trace.txt").c_str());
   const pid_t pid =
       e2e::SpawnQez({"--headless", "--script", "script.txt", "--trace", "trace.txt", "--seed",
                      std::to_string(seed), "--data-dir", data, "--heap-kb", heap_kb},
@@ -202,7 +204,12 @@ Outcome RunWatched(const std::string& dir, uint32_t seed, std::chrono::seconds l
     if (!IsSettingsLine(settings)) o.broken_settings = true;
     const long rss = RssKb(pid);
     if (rss > 0) {
-      if (elapsed > std::chrono::milliseconds(100) && o.rss_early_kb < 0) o.rss_early_kb = rss;
+      // Growth is counted from the first key the program reads, once its
+      // start-up has loaded all it loads: a time after the start would catch
+      // a slow start on a busy machine half-way and count the rest as growth.
+      if (o.rss_early_kb < 0 &&
+          e2e::ReadFile(dir + "/trace.txt").find(" read ") != std::string::npos)
+        o.rss_early_kb = rss;
       o.rss_late_kb = rss;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
