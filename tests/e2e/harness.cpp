@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -70,13 +71,40 @@ void WriteFile(const std::string& path, const std::string& contents) {
   out << contents;
 }
 
+namespace {
+
+// The build may lie in a folder only its owner can enter (a checkout in a
+// private temporary folder, say), where nobody cannot start the program or
+// read its data. A copy of both in a folder anyone can read, made once a run,
+// is what nobody runs.
+const std::string& NobodysCopy() {
+  static const std::string copy = [] {
+    namespace fs = std::filesystem;
+    const std::string dir = MakeTempDir();
+    fs::copy_file(QEZ_BINARY, dir + "/qez");
+    fs::copy(QEZ_RUNTIME_DATA_DIR, dir + "/data", fs::copy_options::recursive);
+    const fs::perms readable = fs::perms::group_read | fs::perms::others_read;
+    const fs::perms enterable = fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(dir, readable | enterable, fs::perm_options::add);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+      fs::permissions(e.path(), e.is_directory() ? readable | enterable : readable,
+                      fs::perm_options::add);
+    return dir;
+  }();
+  return copy;
+}
+
+}  // namespace
+
 int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
              const std::string& out_path, const std::string& err_path, bool as_nobody) {
-  std::vector<std::string> all = {QEZ_BINARY};
-  if (as_nobody && ::geteuid() == 0)
+  const bool nobody = as_nobody && ::geteuid() == 0;
+  std::vector<std::string> all = {nobody ? NobodysCopy() + "/qez" : QEZ_BINARY};
+  if (nobody)
     all.insert(all.begin(),
                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  all.insert(all.end(), args.begin(), args.end());
+  for (const std::string& a : args)
+    all.push_back(nobody && a == QEZ_RUNTIME_DATA_DIR ? NobodysCopy() + "/data" : a);
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
