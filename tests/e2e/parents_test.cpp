@@ -80,8 +80,13 @@ std::vector<Judged> JudgedInTrace(const e2e::Run& run, size_t from, size_t to) {
   for (size_t i = from; i < to && i < run.trace.size(); ++i) {
     const std::string& ev = run.trace[i].event;
     if (ev.rfind("picture draw", 0) == 0) drawn_ms = run.trace[i].ms;
-    if (ev != "read 13" || i + 1 >= run.trace.size()) continue;
-    const std::string& next = run.trace[i + 1].event;
+    if (ev != "read 13") continue;
+    // An answer that is not recorded says so before its tone.
+    size_t after = i + 1;
+    while (after < run.trace.size() && run.trace[after].event.rfind("progress lost", 0) == 0)
+      ++after;
+    if (after >= run.trace.size()) continue;
+    const std::string& next = run.trace[after].event;
     if (next == "tone 460" || next == "tone 104")
       judged.push_back({next == "tone 460", run.trace[i].ms - (drawn_ms + 500)});
   }
@@ -262,7 +267,8 @@ TEST(ParentsRecord, ARunThatCannotOrMayNotRecordPlaysOn) {
   struct Case {
     std::string progress;
     int stderr_lines;
-  } cases[] = {{locked + "/progress.sqlite", 1}, {"none", 0}};
+    size_t lost;  // trace lines, one for each answer
+  } cases[] = {{locked + "/progress.sqlite", 1, 4}, {"none", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.progress);
     e2e::Options o = RecordingInto(c.progress);
@@ -272,6 +278,7 @@ TEST(ParentsRecord, ARunThatCannotOrMayNotRecordPlaysOn) {
     int lines = 0;
     for (char ch : run.err) lines += ch == '\n';
     EXPECT_EQ(lines, c.stderr_lines) << run.err;
+    EXPECT_EQ(run.Events("progress lost").size(), c.lost);
     EXPECT_FALSE(std::filesystem::exists(run.Path("progress.sqlite")));
   }
 }
