@@ -1,5 +1,6 @@
 #include "platform/progress.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -296,7 +297,7 @@ struct RecordState {
   ino_t inode = 0;
   Connection connection;
   sqlite3_stmt* insert = nullptr;
-  bool reported = false;  // the one line on stderr has been written
+  std::string reported;  // the record the one line on stderr was written for
   uint64_t writes = 0;
 } state;
 
@@ -307,8 +308,8 @@ void CloseDatabase() {
 }
 
 void ReportOnce(const std::string& why) {
-  if (state.reported) return;
-  state.reported = true;
+  if (state.reported == state.path) return;
+  state.reported = state.path;
   program::Complain("answers are not being recorded in %s: %s", state.path.c_str(), why.c_str());
 }
 
@@ -363,16 +364,46 @@ bool StillUnderItsName() {
          st.st_ino == state.inode;
 }
 
-// The record was removed or renamed: its connection is closed, and a log or
-// index left under the name (by a program that still held the old file) is
-// removed when no record stands there, so a new record starts clean.
+// Where the record open now stands, found by its identity among the
+// program's own open files; empty when it was removed (or where the system
+// cannot tell).
+std::string WhereTheRecordWent() {
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return "";
+  std::string where;
+  while (const dirent* entry = ::readdir(fds)) {
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    struct stat st;
+    if (::stat(link.c_str(), &st) != 0 || st.st_dev != state.device || st.st_ino != state.inode ||
+        st.st_nlink == 0)
+      continue;
+    char to[4096];
+    const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
+    if (n > 0) where.assign(to, static_cast<size_t>(n));
+    break;
+  }
+  ::closedir(fds);
+  return where;
+}
+
+// The record was removed or renamed: its connection is closed (SQLite writes
+// nothing into a file moved under it, so answers still in its log stay
+// there), and the log and index left under the name are taken away, so a new
+// record starts clean there: the log goes with a renamed record, which then
+// holds every answer, and is removed with a removed one.
 void LetGoOfMovedRecord() {
+  const std::string moved_to = WhereTheRecordWent();
   CloseDatabase();
   if (!Exists(state.resolved)) {
     struct stat st;
     for (const char* tail : {"-wal", "-shm"}) {
       const std::string stale = state.resolved + tail;
-      if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
+      if (::lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const std::string beside = moved_to + tail;
+      if (std::string(tail) == "-wal" && !moved_to.empty() && !Exists(beside) &&
+          std::rename(stale.c_str(), beside.c_str()) == 0)
+        continue;
+      ::unlink(stale.c_str());
     }
   }
   program::Complain("the record %s was removed or renamed; answers go on in a new one there",
