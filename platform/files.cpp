@@ -59,6 +59,9 @@ bool MayFollowLink(const std::string& name, const struct stat& link) {
   return ::stat(FolderOf(name).c_str(), &folder) == 0 && folder.st_uid == link.st_uid;
 }
 
+}  // namespace
+
+namespace files {
 // The file a link leads to, every link met on the way judged as the first:
 // the user's own link to one planted in a shared folder, or to a path through
 // a planted link to a folder, must not reach the planter's target. The path
@@ -103,6 +106,10 @@ int16_t ResolveTrusted(const std::string& name, std::string& resolved) {
   return 0;
 }
 
+}  // namespace files
+
+namespace {
+
 // The file a replacing write puts its new file in place of: name itself, or
 // the file a link of that name leads to.
 int16_t ReplacedFile(const std::string& name, std::string& target) {
@@ -110,7 +117,7 @@ int16_t ReplacedFile(const std::string& name, std::string& target) {
   struct stat link;
   if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
   // A dangling link is not followed to make a file somewhere new.
-  return ResolveTrusted(name, target);
+  return files::ResolveTrusted(name, target);
 }
 
 mode_t CurrentUmask() {

@@ -86,6 +86,14 @@ inline constexpr size_t kLineScanLimit = 64 * 1024;
 // refused with kAccessDenied. Returns the descriptor, or -1 with the result.
 int OpenRegular(const std::string& name, int flags, int16_t& result);
 
+// The file name leads to under the link rule of CreateTextReplacing: every
+// link on the way (of the name, of a folder on its path, of a link's target)
+// is followed only when it is the user's or belongs to the owner of the folder
+// it stands in. resolved is an absolute path without links. kAccessDenied for
+// another user's link, kFileNotFound or kPathNotFound when a part of the path
+// (the last one too) is missing, kPathNotFound beyond 40 links.
+int16_t ResolveTrusted(const std::string& name, std::string& resolved);
+
 // Creates or empties name for writing, as fopen(name, "wb") does, but only as
 // a regular file: a FIFO, a device, a socket or a folder of that name is
 // refused at once (never waited on, never written into). nullptr on failure.

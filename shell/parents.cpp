@@ -91,8 +91,10 @@ int RunReport(const Options& o) {
     return 1;
   }
   const std::string& language = Choices.Language;
+  const bool named = !o.progress.empty() || (Choices.Progress != "" && Choices.Progress != "yes" &&
+                                             Choices.Progress != "no");
   return WriteReport(record, o.report_file,
-                     language.empty() || language == "auto" ? "he" : language);
+                     language.empty() || language == "auto" ? "he" : language, named);
 }
 
 #ifdef __EMSCRIPTEN__

@@ -173,6 +173,8 @@ std::string ActivitySection(const std::vector<Entry>& entries, char key, int64_t
 }  // namespace
 
 int64_t LocalDay(int64_t at_s) {
+  // A time beyond the calendar's years is no day to count from.
+  at_s = std::clamp<int64_t>(at_s, -progress::kLatestAt_s, progress::kLatestAt_s);
   const time_t at = static_cast<time_t>(at_s);
   std::tm tm{};
   localtime_r(&at, &tm);
@@ -254,11 +256,21 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 int WriteReport(const std::string& record_file, const std::string& out_file,
-                std::string_view language) {
+                std::string_view language, bool named) {
   std::vector<Entry> entries;
   std::string error;
-  if (!progress::ReadAll(record_file, entries, error)) {
+  bool missing = false;
+  if (!progress::ReadAll(record_file, entries, error, &missing)) {
     program::Complain("cannot read the record %s: %s", record_file.c_str(), error.c_str());
+    return 1;
+  }
+  // A name given by hand that leads nowhere is a slip, not a child who has
+  // not played yet.
+  if (missing && named) {
+    program::Complain(
+        "there is no record %s (--progress or the progress line of qez.conf "
+        "names it)",
+        record_file.c_str());
     return 1;
   }
   const std::string html =

@@ -40,6 +40,8 @@ std::string BuildReport(const std::vector<progress::Entry>& entries, int64_t now
 std::string EscapeHtml(std::string_view text);
 
 // qez --report [FILE.html]: reads the record at record_file and writes the
-// page to out_file ("-": standard output). The exit code of the run.
+// page to out_file ("-": standard output). A record that does not exist is an
+// empty report, unless the user named it (named): then a line on stderr and
+// no page. The exit code of the run.
 int WriteReport(const std::string& record_file, const std::string& out_file,
-                std::string_view language);
+                std::string_view language, bool named);

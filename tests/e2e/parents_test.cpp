@@ -80,8 +80,13 @@ std::vector<Judged> JudgedInTrace(const e2e::Run& run, size_t from, size_t to) {
   for (size_t i = from; i < to && i < run.trace.size(); ++i) {
     const std::string& ev = run.trace[i].event;
     if (ev.rfind("picture draw", 0) == 0) drawn_ms = run.trace[i].ms;
-    if (ev != "read 13" || i + 1 >= run.trace.size()) continue;
-    const std::string& next = run.trace[i + 1].event;
+    if (ev != "read 13") continue;
+    // An answer that is not recorded says so before its tone.
+    size_t after = i + 1;
+    while (after < run.trace.size() && run.trace[after].event.rfind("progress lost", 0) == 0)
+      ++after;
+    if (after >= run.trace.size()) continue;
+    const std::string& next = run.trace[after].event;
     if (next == "tone 460" || next == "tone 104")
       judged.push_back({next == "tone 460", run.trace[i].ms - (drawn_ms + 500)});
   }
@@ -185,6 +190,83 @@ TEST(ParentsRecord, TheReportFindsTheRecordWhereARunKeepsIt) {
   }
 }
 
+TEST(ParentsRecord, TheReportReadsWithoutWritingAndSaysWhatItCannotRead) {
+  const std::string dir = e2e::MakeTempDir();
+  const std::string seeds = std::string(QEZ_SOURCE_DIR) + "/fuzz/corpus/fuzz_record/";
+  std::filesystem::copy_file(seeds + "view.sqlite", dir + "/view.sqlite");
+  std::filesystem::copy_file(seeds + "unstamped.sqlite", dir + "/kept.sqlite");
+  ASSERT_EQ(::mkfifo((dir + "/fifo.sqlite").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;  // besides --report -
+    int exit_code;
+    const char* said;  // on stderr; "" for nothing
+    const char* page;  // in the page on stdout; "" for none
+  } cases[] = {
+      {{"--progress", dir + "/none.sqlite"}, 1, "there is no record", ""},
+      {{"--settings", dir + "/set.dat"}, 0, "", "<html"},  // before the first game: quiet
+      {{"--progress", dir + "/fifo.sqlite"}, 1, "not a regular file", ""},
+      {{"--progress", dir + "/view.sqlite"}, 1, "not a record of answers", ""},
+      {{"--progress", dir + "/kept.sqlite"}, 0, "", "id=\"activity-9\" data-answers=\"1\""},
+  };
+  const std::string before = e2e::ReadFile(dir + "/view.sqlite");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {"--report", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const int status = WaitFor(e2e::SpawnQez(args, dir, dir + "/out.html", dir + "/err.txt"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
+    const std::string err = e2e::ReadFile(dir + "/err.txt");
+    if (*c.said) {
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+    const std::string page = e2e::ReadFile(dir + "/out.html");
+    EXPECT_EQ(page.find("<html") != std::string::npos, *c.page != 0);
+    if (*c.page) {
+      EXPECT_NE(page.find(c.page), std::string::npos);
+    }
+  }
+  EXPECT_EQ(e2e::ReadFile(dir + "/view.sqlite"), before);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/none.sqlite"));
+}
+
+TEST(ParentsRecord, ARecordInAFolderTheReaderCannotWriteIsReported) {
+  // The superuser is stopped by no folder: it reads as nobody.
+  const bool root = ::geteuid() == 0;
+  const std::string dir = e2e::MakeTempDir();
+  const std::string record = dir + "/progress.sqlite";
+  // Being written (its log and index beside it), then closed (the log folded in).
+  progress::Start(record);
+  progress::Record('2', Kind::kAnswer, true, 100);
+  progress::Record('2', Kind::kAnswer, false, 200);
+  ASSERT_TRUE(std::filesystem::exists(record + "-wal"));
+  ASSERT_EQ(::chmod(dir.c_str(), root ? 0755 : 0555), 0);
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "with its log" : "alone");
+    if (!open) progress::Stop();
+    const std::vector<std::string> names = [&] {
+      std::vector<std::string> all;
+      for (const auto& e : std::filesystem::directory_iterator(dir)) all.push_back(e.path());
+      std::sort(all.begin(), all.end());
+      return all;
+    }();
+    const std::string out = e2e::MakeTempDir() + "/out.html";
+    const int status = WaitFor(e2e::SpawnQez({"--report", "-", "--progress", record}, "/", out,
+                                             out + ".err", /*as_nobody=*/true));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << e2e::ReadFile(out + ".err");
+    EXPECT_NE(e2e::ReadFile(out).find("id=\"activity-2\" data-answers=\"2\""), std::string::npos);
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) after.push_back(e.path());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, names);
+  }
+  ::chmod(dir.c_str(), 0755);
+}
+
 TEST(ParentsRecord, TheReportIsInTheRunsLanguage) {
   struct Case {
     const char* lang;  // --lang
@@ -262,7 +344,8 @@ TEST(ParentsRecord, ARunThatCannotOrMayNotRecordPlaysOn) {
   struct Case {
     std::string progress;
     int stderr_lines;
-  } cases[] = {{locked + "/progress.sqlite", 1}, {"none", 0}};
+    size_t lost;  // trace lines, one for each answer
+  } cases[] = {{locked + "/progress.sqlite", 1, 4}, {"none", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.progress);
     e2e::Options o = RecordingInto(c.progress);
@@ -272,6 +355,7 @@ TEST(ParentsRecord, ARunThatCannotOrMayNotRecordPlaysOn) {
     int lines = 0;
     for (char ch : run.err) lines += ch == '\n';
     EXPECT_EQ(lines, c.stderr_lines) << run.err;
+    EXPECT_EQ(run.Events("progress lost").size(), c.lost);
     EXPECT_FALSE(std::filesystem::exists(run.Path("progress.sqlite")));
   }
 }

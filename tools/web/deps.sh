@@ -59,11 +59,14 @@ build_sqlite() {
   }
   # One thread, no loadable extensions, and no write-ahead log, which needs
   # shared memory the page's file system does not have; otherwise SQLite's own
-  # recommended set of options, and small code, as the page is downloaded.
+  # recommended set of options, and small code, as the page is downloaded,
+  # but for two that keep a hostile file from stalling the page: the progress
+  # callback (progress.cpp bounds every statement's steps with it) and the
+  # limit on how deep an expression of a file's schema may nest.
   local flags=(-Os -w -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL
     -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
-    -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED
-    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_USE_ALLOCA)
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED
+    -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_USE_ALLOCA)
   local sqlite_stamp
   sqlite_stamp=$prefix/built-sqlite-$sqlite_version-$(echo "${flags[*]}" | md5sum | cut -c1-8)
   [ -f "$sqlite_stamp" ] && return 0
