@@ -28,10 +28,6 @@ void WriteHanded(std::FILE* file) {
 }  // namespace
 
 namespace trace {
-bool Enabled() {
-  return state.file != nullptr;
-}
-
 void Event(const char* format, ...) {
   if (!state.file) return;
   // Events at interrupt time carry the time of the sample being rendered.

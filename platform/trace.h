@@ -10,7 +10,6 @@
 #include <string>
 
 namespace trace {
-bool Enabled();
 // printf-style; the time prefix is added.
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Main flow: writes the lines interrupt time handed over.
