@@ -64,6 +64,11 @@ bool Open(const std::string& path) {
   return state.file != nullptr;
 }
 
+void WriteLineByLine() {
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (std::FILE* file = state.file.load()) std::setvbuf(file, nullptr, _IOLBF, 0);
+}
+
 bool Close() {
   std::lock_guard<std::mutex> guard(state.lock);
   std::FILE* file = state.file.exchange(nullptr);
