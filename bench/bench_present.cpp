@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/sdl.h"
+#include "platform/backend/sdl_bench.h"
 #include "platform/graph.h"
 
 namespace {

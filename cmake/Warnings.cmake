@@ -2,7 +2,8 @@
 # in CI) makes them errors; for everyone else, packagers and newer compilers
 # included, a warning never stops the build.
 function(qez_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wredundant-decls)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wredundant-decls -Wshadow
+    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
   if(QEZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -232,12 +232,11 @@ void DrawEllipseOutline(int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint8_t 
 bool DrawPolyline(const Drawing& d, uint32_t& p) {
   if (!Has(d, p + 3, 4)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
   PointType current = TransformPoint(d, p + 3);
-  uint32_t at = p + 7;
+  uint32_t at = p + kPolylineHeadBytes;
   for (;;) {
     if (!Has(d, at, 1)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
-    if (d.stream[at] == kEndMark) break;
-    if (at > kPictureMaxBytes - 4)
-      return SetOutcome(Picture_Data_Bad, kDetailPolylineTooLong), false;
+    if (d.stream[at] == EndMark) break;
+    if (at > kLastPolylinePoint) return SetOutcome(Picture_Data_Bad, kDetailPolylineTooLong), false;
     if (!Has(d, at, 4)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
     PointType next = TransformPoint(d, at);
     Line(current.x, current.y, next.x, next.y);
@@ -249,19 +248,19 @@ bool DrawPolyline(const Drawing& d, uint32_t& p) {
 }
 
 bool DrawCircle(const Drawing& d, uint32_t& p) {
-  if (!Has(d, p, 10)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
+  if (!Has(d, p, kCircleRecordBytes)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
   PointType centre = TransformPoint(d, p + 3);
   Circle(centre.x, centre.y, ScaleLength(d, p + 7));
-  p += 10;
+  p += kCircleRecordBytes;
   return true;
 }
 
 bool DrawFilledPolygon(const Drawing& d, uint32_t& p) {
-  uint32_t at = p + 5;
+  uint32_t at = p + kPolygonHeadBytes;
   int k = 0;
   for (;;) {
     if (!Has(d, at, 1)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
-    if (d.stream[at] == kEndMark) break;
+    if (d.stream[at] == EndMark) break;
     if (k > kPointBufferSize - 1) return SetOutcome(Picture_Data_Bad, kDetailTooManyPoints), false;
     if (!Has(d, at, 4)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
     PointBuffer[k++] = TransformPoint(d, at);
@@ -274,25 +273,27 @@ bool DrawFilledPolygon(const Drawing& d, uint32_t& p) {
 }
 
 bool DrawFilledCircle(const Drawing& d, uint32_t& p) {
-  if (!Has(d, p, 12)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
+  if (!Has(d, p, kFilledCircleRecordBytes))
+    return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
   PointType centre = TransformPoint(d, p + 5);
   int16_t r = ScaleLength(d, p + 9);
   FillEllipse(centre.x, centre.y, r, r);
-  p += 12;
+  p += kFilledCircleRecordBytes;
   return true;
 }
 
 bool DrawEllipse(const Drawing& d, uint32_t& p) {
-  if (!Has(d, p, 12)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
+  if (!Has(d, p, kEllipseRecordBytes))
+    return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
   PointType centre = TransformPoint(d, p + 3);
   DrawEllipseOutline(centre.x, centre.y, ScaleLength(d, p + 7), ScaleLength(d, p + 9),
                      d.stream[p + 2], d.angle);
-  p += 12;
+  p += kEllipseRecordBytes;
   return true;
 }
 
 bool DrawText(const Drawing& d, uint32_t& p) {
-  if (!Has(d, p, 11)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
+  if (!Has(d, p, kTextHeadBytes)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
   uint8_t anchor = d.stream[p + 2], direction = d.stream[p + 5];
   SetTextStyle(d.stream[p + 4], direction, d.stream[p + 3]);
   if (!GraphOk()) return false;
@@ -303,14 +304,14 @@ bool DrawText(const Drawing& d, uint32_t& p) {
   if (direction == VertDir && anchor == 0) SetTextJustify(CenterText, TopText);
   if (!GraphOk()) return false;
   char text[kTextMaxBytes];
-  uint32_t at = p + 11;
+  uint32_t at = p + kTextHeadBytes;
   int taken = 0;
   for (;;) {
     if (!Has(d, at, 1)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds), false;
-    if (d.stream[at] == kEndMark || taken == kTextMaxBytes) break;
+    if (d.stream[at] == EndMark || taken == kTextMaxBytes) break;
     text[taken++] = static_cast<char>(d.stream[at++]);
   }
-  if (d.stream[at] != kEndMark) return SetOutcome(Picture_Data_Bad, kDetailTextTooLong), false;
+  if (d.stream[at] != EndMark) return SetOutcome(Picture_Data_Bad, kDetailTextTooLong), false;
   OutTextXY(Wrap16(d.origin_x + Pair100(d, p + 7)), Wrap16(d.origin_y + Pair100(d, p + 9)),
             std::string_view(text, static_cast<size_t>(taken)));
   p = at + 1;
@@ -322,34 +323,34 @@ void DrawRecords(const Drawing& d) {
   uint32_t p = 0;
   for (;;) {
     if (!Has(d, p, 1)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds);
-    if (d.stream[p] == kEndMark) return SetOutcome(Picture_Ok, 0);
-    if (d.stream[p] != kRecordStart) return SetOutcome(Picture_Data_Bad, kDetailNoRecordStart);
+    if (d.stream[p] == EndMark) return SetOutcome(Picture_Ok, 0);
+    if (d.stream[p] != RecordStart) return SetOutcome(Picture_Data_Bad, kDetailNoRecordStart);
     if (!Has(d, p, 3)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds);
     uint8_t kind = d.stream[p + 1];
     SetColor(d.stream[p + 2]);
-    if (kind == 3 || kind == 4) {
+    if (kind == FilledPolygonRecord || kind == FilledCircleRecord) {
       if (!Has(d, p, 5)) return SetOutcome(Picture_Data_Bad, kDetailStreamEnds);
       SetFillStyle(d.stream[p + 4], d.stream[p + 3]);
     }
     if (!GraphOk()) return;
     bool drawn = false;
     switch (kind) {
-      case 1:
+      case PolylineRecord:
         drawn = DrawPolyline(d, p);
         break;
-      case 2:
+      case CircleRecord:
         drawn = DrawCircle(d, p);
         break;
-      case 3:
+      case FilledPolygonRecord:
         drawn = DrawFilledPolygon(d, p);
         break;
-      case 4:
+      case FilledCircleRecord:
         drawn = DrawFilledCircle(d, p);
         break;
-      case 5:
+      case EllipseRecord:
         drawn = DrawEllipse(d, p);
         break;
-      case 6:
+      case TextRecord:
         drawn = DrawText(d, p);
         break;
       default:

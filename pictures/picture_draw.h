@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pictures/picture_format.h"
 #include "pictures/picture_store.h"
 
 // Sets PictureStatus and PictureDetail on every path; the caller's colour, fill,
@@ -10,12 +11,6 @@
 void DrawPicture(PictureHandle handle, int16_t origin_x, int16_t origin_y, int16_t scale_num,
                  int16_t scale_den, int16_t stretch_x, double angle);
 
-// The bytes of the drawing stream.
-inline constexpr uint8_t kRecordStart = 123;
-inline constexpr uint8_t kEndMark = 125;
-// The most points a polygon may have, and the most bytes of a text.
-inline constexpr int kPointBufferSize = 1501;
-inline constexpr int kTextMaxBytes = 41;
 // Status 6 details of the drawing stream.
 enum : int16_t {
   kDetailBadKind = -4,

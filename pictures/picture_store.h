@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pictures/picture_format.h"
+
 // A block of L + 4 bytes: L (low, high), 255, check byte, then the file's bytes.
 using PictureHandle = uint8_t*;
 
@@ -29,9 +31,6 @@ struct PictureState {
 extern PictureState Pictures;
 
 extern const char* const PictureStatusNames[9];
-
-// The longest picture file the store accepts.
-inline constexpr uint32_t kPictureMaxBytes = 16384;
 
 PictureHandle LoadPicture(int16_t number);
 void FreePicture(PictureHandle handle);

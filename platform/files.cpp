@@ -372,9 +372,6 @@ std::string data_dir;
 void SetDataDir(const std::string& dir) {
   data_dir = dir;
 }
-const std::string& DataDir() {
-  return data_dir;
-}
 
 std::string DataPath(std::string_view name) {
   if (data_dir.empty()) return std::string(name);

@@ -102,7 +102,6 @@ std::FILE* CreateRegular(const std::string& name);
 // The data directory of pictures and clips: --data-dir, else $QEZ_DATA, else
 // data/ beside the executable, else the installed share directory.
 void SetDataDir(const std::string& dir);
-const std::string& DataDir();
 // name inside the data directory.
 std::string DataPath(std::string_view name);
 // The directory of the running executable (for the default data directory).

@@ -252,6 +252,7 @@ int Run(int argc, char** argv, void (*program_main)()) {
     Complain("cannot write the trace file %s", options.trace_path.c_str());
     return 1;
   }
+  if (!options.headless) trace::WriteLineByLine();
   if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str())) {
     Complain("cannot write the audio file %s", options.audio_out.c_str());
     trace::Close();

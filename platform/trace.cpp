@@ -28,10 +28,6 @@ void WriteHanded(std::FILE* file) {
 }  // namespace
 
 namespace trace {
-bool Enabled() {
-  return state.file != nullptr;
-}
-
 void Event(const char* format, ...) {
   if (!state.file) return;
   // Events at interrupt time carry the time of the sample being rendered.
@@ -66,6 +62,11 @@ bool Open(const std::string& path) {
   std::lock_guard<std::mutex> guard(state.lock);
   state.file = files::CreateRegular(path);
   return state.file != nullptr;
+}
+
+void WriteLineByLine() {
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (std::FILE* file = state.file.load()) std::setvbuf(file, nullptr, _IOLBF, 0);
 }
 
 bool Close() {

@@ -10,7 +10,6 @@
 #include <string>
 
 namespace trace {
-bool Enabled();
 // printf-style; the time prefix is added.
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Main flow: writes the lines interrupt time handed over.
@@ -19,4 +18,8 @@ void WriteHandedLines();
 // line could not be written (a full disk, for instance).
 bool Open(const std::string& path);
 bool Close();
+// In real time each line reaches the file as it is made, so that a check
+// watching the file sees an event when it happens; headless runs keep the
+// file's buffer.
+void WriteLineByLine();
 }  // namespace trace

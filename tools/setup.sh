@@ -10,12 +10,13 @@ QEZ_PACKAGES=(
   libsqlite3-dev libsndfile1-dev libsamplerate0-dev
   espeak-ng sox
 )
-# What ./test adds: GoogleTest and Benchmark, clang with its sanitizers' run
-# time and clang-format, the desktop's validators and groff for the install
+# What ./test adds: GoogleTest and Benchmark, clang and clang-format (the
+# sanitizers' run time, whose package is named for clang's version, comes
+# after clang: qez_install_clang_runtime), the desktop's validators and groff for the install
 # check, an X server and its tools for the window check, and debhelper and
 # lintian for the package check.
 QEZ_TEST_PACKAGES=(
-  clang libclang-rt-14-dev clang-format
+  clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream groff-base xvfb x11-utils xdotool
   debhelper lintian
@@ -53,6 +54,19 @@ qez_install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_lock[@]}" update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_lock[@]}" install -y -qq \
     --no-install-recommends "${missing[@]}"
+}
+
+# qez_install_clang_runtime: the sanitizers' and libFuzzer's run time for the
+# clang that is installed (libclang-rt-N-dev, N its major version), so a
+# machine whose clang is not Debian 12's still gets the matching one.
+qez_install_clang_runtime() {
+  local major
+  major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+  if [ -z "$major" ]; then
+    echo "clang is not installed: no sanitizer run time to match" >&2
+    return 1
+  fi
+  qez_install_packages "libclang-rt-$major-dev"
 }
 
 # Parallel jobs for builds and ctest: $QEZ_JOBS, else every processor.

@@ -15,6 +15,7 @@
 
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/backend/sdl_bench.h"
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_quiet.h"
 #include "platform/backend/sdl_screen.h"

@@ -161,10 +161,6 @@ void Draw(bool whole_frame) {
   DrawChange(whole_frame, out);
 }
 
-void Lost() {
-  screen.shown_valid = false;
-}
-
 void OutputSize(int& w, int& h) {
   SDL_Surface* out = screen.window ? SDL_GetWindowSurface(screen.window) : nullptr;
   w = out ? out->w : 0;

@@ -29,8 +29,6 @@ bool Open(SDL_Window* window, std::string& error);
 bool Present(bool whole_frame);
 // The same up to the window's surface, without handing it to the display.
 void Draw(bool whole_frame);
-// What the window shows is gone (a new surface): the next present is whole.
-void Lost();
 // The window's surface in its pixels, as window points are given.
 void OutputSize(int& w, int& h);
 // A pixel of the window's surface as 0xRRGGBB (tests); 0 outside it.

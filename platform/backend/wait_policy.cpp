@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/graph.h"
 #include "platform/program.h"
+#include "platform/trace.h"
 
 namespace wait_policy {
 namespace {
@@ -29,7 +30,9 @@ struct PolicyState {
   Clock::time_point last_present{};
   Clock::duration present_cost{};  // how long the last present took
   Clock::duration lateness{};      // overslept by earlier waits, still to be taken off
-  bool polling = false;  // the last wait was a poll: the next one may give the processor up
+  bool polling = false;     // the last wait was a poll: the next one may give the processor up
+  bool took_input = false;  // input has been taken in at least once
+  bool said_ready = false;  // "input ready" is in the trace
 } state;
 
 int WholeMs(Clock::duration d) {
@@ -55,6 +58,12 @@ void Present(bool whole_frame) {
   state.repaint = false;
   state.last_present = Clock::now();
   state.present_cost = state.last_present - begun;
+  // From here on a key sent to the window is the program's: what watches
+  // the window from outside waits for this line instead of for a time.
+  if (state.took_input && !state.said_ready) {
+    state.said_ready = true;
+    trace::Event("input ready");
+  }
 }
 
 // Presents when something changed and a display frame has passed since the
@@ -96,6 +105,7 @@ bool WaitForInput(int timeout_ms) {
 // One pass of every wait; false once the program is to end.
 bool TakeInput(bool* any = nullptr) {
   bool taken = state.hooks.take_input();
+  state.took_input = true;
   state.hooks.upkeep();
   if (any) *any = taken;
   return !Ending();

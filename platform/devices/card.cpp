@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/audio.h"
+#include "platform/devices/dma.h"
 #include "platform/machine.h"
 
 namespace card {
@@ -19,10 +20,6 @@ namespace {
 constexpr int32_t kPcmGain = 48;
 // The chip renders its voices at about a quarter of full scale.
 constexpr int32_t kFmGain = 4;
-
-constexpr uint16_t kDmaFirstPort = 0x00;
-constexpr uint16_t kDmaLastPort = 0x0F;
-constexpr uint16_t kDmaPagePort = 0x83;  // channel 1
 
 // The card's answers, in microseconds of card time.
 constexpr uint64_t kResetAnswerUs = 20;
@@ -44,14 +41,6 @@ enum Action : uint32_t {
 };
 
 // ---- The bus side: what the ports read back (main flow and interrupt time).
-
-struct DmaChannel {
-  bool flip_flop_high = false;
-  uint16_t address = 0;
-  uint16_t count = 0;
-  uint8_t page = 0;
-  bool masked = true;
-};
 
 struct Bus {
   bool attached = false;
@@ -78,8 +67,6 @@ struct Bus {
   uint8_t timer_control = 0;
   uint64_t timer1_start_us = 0, timer2_start_us = 0;
   uint8_t timer_flags = 0;  // 40h timer 1, 20h timer 2
-
-  DmaChannel dma;
 } bus;
 std::mutex bus_lock;
 
@@ -281,10 +268,10 @@ void DspCommand(uint8_t value, Effects& fx) {
         fx.Add(ApplyDsp, kTimeConstant << 24, bus.args[0]);
         break;
       case 0x14: {
-        const DmaChannel& d = bus.dma;
+        const dma::Channel d = dma::Channel1();
         if (d.masked) break;  // no DMA service: the block never starts
-        uint32_t physical = (uint32_t{d.page} << 16) | d.address;
-        fx.Add(ApplyDsp, (kStartDma << 24) | physical, (word & 0xFFFF) | (uint32_t{d.count} << 16));
+        fx.Add(ApplyDsp, (kStartDma << 24) | d.physical,
+               (word & 0xFFFF) | (uint32_t{d.count} << 16));
         break;
       }
       case 0x80:
@@ -441,41 +428,6 @@ void CardOut(uint16_t port, uint8_t value) {
   fx.Deliver();
 }
 
-uint8_t DmaIn(uint16_t) {
-  return 0xFF;  // the driver never reads the controller back
-}
-
-void DmaOut(uint16_t port, uint8_t value) {
-  std::lock_guard<std::mutex> guard(bus_lock);
-  DmaChannel& d = bus.dma;
-  auto write_word = [&](uint16_t& word) {
-    if (!d.flip_flop_high)
-      word = static_cast<uint16_t>((word & 0xFF00) | value);
-    else
-      word = static_cast<uint16_t>((word & 0x00FF) | (value << 8));
-    d.flip_flop_high = !d.flip_flop_high;
-  };
-  switch (port) {
-    case 0x02:
-      write_word(d.address);
-      break;
-    case 0x03:
-      write_word(d.count);
-      break;
-    case 0x0A:
-      if ((value & 3) == 1) d.masked = (value & 4) != 0;
-      break;
-    case 0x0C:
-      d.flip_flop_high = false;
-      break;
-    case kDmaPagePort:
-      d.page = value;
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 void Attach(uint16_t base_port, int irq, bool synthesize) {
@@ -492,8 +444,7 @@ void Attach(uint16_t base_port, int irq, bool synthesize) {
   output.time_constant = 0;
   output.transfer.active = false;
   machine::AttachPortDevice({base_port, static_cast<uint16_t>(base_port + 0x0F), CardIn, CardOut});
-  machine::AttachPortDevice({kDmaFirstPort, kDmaLastPort, DmaIn, DmaOut});
-  machine::AttachPortDevice({kDmaPagePort, kDmaPagePort, DmaIn, DmaOut});
+  dma::Attach();
   audio::AddSource(Render, Quiet);
 }
 
@@ -506,8 +457,7 @@ void Detach() {
     base = bus.base;
   }
   machine::DetachPortDevice(base);
-  machine::DetachPortDevice(kDmaFirstPort);
-  machine::DetachPortDevice(kDmaPagePort);
+  dma::Detach();
   audio::Schedule(ApplyDsp, kDspReset << 24, 0);
 }
 

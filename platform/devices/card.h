@@ -10,10 +10,10 @@
 //  - its FM chip at base+8 (address; read: status) and base+9 (data): an OPL2
 //    whose two timers and status register are modelled here and whose sound is
 //    AdPlug's Nuked OPL3 emulator in OPL2 mode.
-//  - DMA channel 1 of the PC's DMA controller (ports 02h/03h address and count,
-//    0Ah mask, 0Bh mode, 0Ch flip-flop, 83h page), through which the DSP reads
-//    its blocks. Memory is not modelled: the address must be a far address the
-//    machine model knows (machine::FarAddress), at its offset 0.
+//  - with it, DMA channel 1 of the PC's DMA controller (devices/dma.h), through
+//    which the DSP reads its blocks: attached and detached with the card. The
+//    address must be a far address the machine model knows
+//    (machine::FarAddress), at its offset 0.
 //
 // Every port access counts as one microsecond of card time, so a driver's
 // "read the status port N times" delay is deterministic and the program's

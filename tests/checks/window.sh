@@ -21,14 +21,15 @@ x_server() {
 
 run=''
 # start NAME ARGS...: qez in the window with ARGS and no sound device, in a
-# folder of its own.
+# folder of its own, tracing into trace.txt there (line by line, as events
+# happen): the check waits for the program's events, never for a time.
 start() {
   run=$work/$1
   shift
   mkdir -p "$run"
   # Leak reports of the sanitizer builds at the end would be lines of their own.
   (cd "$run" && SDL_AUDIODRIVER=none HOME="$run" ASAN_OPTIONS=detect_leaks=0 \
-    exec "$bin/qez" --data-dir "$bin/data" "$@" >out.txt 2>err.txt) &
+    exec "$bin/qez" --data-dir "$bin/data" --trace trace.txt "$@" >out.txt 2>err.txt) &
   pids+=($!)
 }
 # stop: the end a session gives its programs at logout, which even the
@@ -46,16 +47,36 @@ expect() {
   done
   fail "$1: the window is '${now:-none}', not $2; $(cat "$run/err.txt"); $(x_server)"
 }
-# to_menu: past the title and the voice choice. Keys that come before the
-# program takes in input are lost, so the title's key is typed a few times
-# over: the choice screen ignores the rest.
-to_menu() {
-  for _ in $(seq 10); do
-    xdotool key x
-    sleep 0.3
+# saw EVENT TENTHS [COUNT]: whether the trace holds COUNT (default 1) lines
+# that are EVENT (the words after the time) within TENTHS tenths of a
+# second; seen EVENT [COUNT]: the same within 10 s, failing the check when
+# it does not.
+saw() {
+  local _ lines
+  for _ in $(seq $(($2 * 2))); do
+    lines=$(grep -cxE "[0-9]+ $1" "$run/trace.txt" 2>/dev/null || true)
+    [ "${lines:-0}" -ge "${3:-1}" ] && return 0
+    sleep 0.05
   done
+  return 1
+}
+seen() {
+  saw "$1" 100 "${2:-1}" ||
+    fail "not ${2:-1} '$1' in the trace; it ends: $(tail -n 3 "$run/trace.txt" 2>/dev/null); $(cat "$run/err.txt"); $(x_server)"
+}
+# to_menu: past the title and the voice choice, each key once the screen
+# before has taken the last. The title's key goes again should the program
+# not have read it within 2 s: the choice screen ignores a second one.
+to_menu() {
+  seen 'input ready'
+  local _
+  for _ in $(seq 4); do
+    xdotool key x
+    saw 'read 120' 20 && break
+  done
+  seen 'read 120'
   xdotool key 2
-  sleep 1.5
+  seen 'read 50'
 }
 # settings_left: waits up to 10 s for the settings screen to have been left
 # (set.dat written): the keys before it have all been taken in.
@@ -73,7 +94,7 @@ expect "full screen without a window manager" "1024x768+0+0"
 # screen does not leave it: the key waits).
 to_menu
 xdotool key 0
-sleep 0.5
+seen 'read 48'
 xdotool key Escape
 settings_left "in full screen"
 xdotool key F11
@@ -87,16 +108,16 @@ stop
 
 start kiosk --kiosk
 expect "the child-proof mode" "1024x768+0+0"
-# A tap of 0 does nothing; 0 held down for three and a half seconds opens the
-# settings.
+# A tap of 0 does nothing; 0 held down for three seconds opens the settings.
+# The menu reads the key as it goes down and then waits for the hold; the
+# key's repeats, read once the settings screen is up, show the hold was taken.
 to_menu
 # Three toggles (F11 and Alt+Enter ask for the same one) would leave it out.
 xdotool key F11 alt+Return F11 0
-sleep 0.5
+seen 'read 48'
 xdotool keydown 0
-sleep 3.5
+seen 'read 48' 4
 xdotool keyup 0
-sleep 0.5
 xdotool key Escape
 settings_left "the child-proof mode"
 expect "the child-proof mode after F11 and Alt+Enter" "1024x768+0+0"
@@ -114,9 +135,9 @@ for signal in TERM HUP; do
   expect "before SIG$signal" "640x480+192+144"
   to_menu
   xdotool key 0
-  sleep 0.5
+  seen 'read 48'
   xdotool key Return
-  sleep 0.5
+  seen 'read 13'
   kill -s "$signal" "${pids[-1]}"
   for _ in $(seq 50); do
     kill -0 "${pids[-1]}" 2>/dev/null || break

@@ -64,7 +64,7 @@ std::vector<uint8_t> WithoutTexts(const std::vector<uint8_t>& stream, const pic:
   for (const pic::Span& s : walk.records)
     if (s.kind != 6)
       out.insert(out.end(), stream.begin() + s.offset, stream.begin() + s.offset + s.length);
-  out.push_back(kEndMark);
+  out.push_back(EndMark);
   return out;
 }
 

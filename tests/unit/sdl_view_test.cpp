@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/sdl.h"
+#include "platform/backend/sdl_bench.h"
 #include "platform/backend/sdl_screen.h"
 #include "platform/graph.h"
 #include "platform/palette.h"

@@ -16,11 +16,11 @@ qez_install_packages "${QEZ_WEB_TEST_PACKAGES[@]}"
 site=$(bash "$src/tools/web/build.sh" "$build" | tail -n 1)
 
 node_dir=$build/web/node
-if ! cmp -s "$src/package-lock.json" "$node_dir/package-lock.json" ||
+if ! cmp -s "$src/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
   [ ! -d "$node_dir/node_modules/playwright-core" ]; then
   rm -rf "$node_dir"
   mkdir -p "$node_dir"
-  cp "$src/package.json" "$src/package-lock.json" "$node_dir/"
+  cp "$src/tests/web/package.json" "$src/tests/web/package-lock.json" "$node_dir/"
   (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 

@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// The help quotes the format's limits; a limit changed in the format's header
+// stops the build here until the help says the same.
+static_assert(kPictureMaxBytes == 16384 && kPointBufferSize == 1501 &&
+              kPair100MaxWritten == 25599 && kTextMaxBytes == 41);
 const char kHelp[] =
     "usage: qez-picture COMMAND ...\n"
     "\n"

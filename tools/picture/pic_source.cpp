@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "pictures/picture_format.h"
+
 namespace pic {
 
 const char* const kColourNames[16] = {"black",    "blue",         "green",      "cyan",
@@ -17,16 +19,13 @@ const char* const kPatternNames[13] = {"empty",   "solid",     "line",  "ltslash
 
 namespace {
 
-constexpr uint8_t kStart = 123;
-constexpr uint8_t kEnd = 125;
-// Stored as low = v mod 100, high = v div 100 with the high part in one byte.
-// The reader would take up to 25755, but only with low bytes of 100 and more,
-// and a low byte of 125 would end a point list.
-constexpr int kMaxValue = 25599;
-constexpr size_t kMaxPolygonPoints = 1501;
-constexpr size_t kMaxTextBytes = 41;
-// A polyline point that starts beyond this file offset is refused by the reader.
-constexpr size_t kLastPolylinePoint = 16380;
+constexpr uint8_t kStart = RecordStart;
+constexpr uint8_t kEnd = EndMark;
+// The reader would take larger values, but only with low bytes of 100 and
+// more, and a low byte of 125 would end a point list.
+constexpr int kMaxValue = kPair100MaxWritten;
+constexpr size_t kMaxPolygonPoints = kPointBufferSize;
+constexpr size_t kMaxTextBytes = kTextMaxBytes;
 // Hebrew letters alef .. tav (U+05D0 .. U+05EA) are the codes 0x80 .. 0x9A.
 constexpr uint32_t kAlef = 0x5D0, kTav = 0x5EA;
 constexpr uint8_t kFirstLetterCode = 0x80;
@@ -201,7 +200,8 @@ bool ParseText(LineReader& r, const Token& t, std::vector<uint8_t>& out) {
   for (uint8_t b : bytes)
     if (b == kEnd) return r.Fail("the text cannot hold '}' (byte 125 ends a text)");
   if (bytes.size() > kMaxTextBytes)
-    return r.Fail("the text is " + std::to_string(bytes.size()) + " bytes long; at most 41");
+    return r.Fail("the text is " + std::to_string(bytes.size()) + " bytes long; at most " +
+                  std::to_string(kMaxTextBytes));
   out.insert(out.end(), bytes.begin(), bytes.end());
   return true;
 }
@@ -218,7 +218,7 @@ bool CompileRecord(LineReader& r, const std::vector<Token>& tokens, std::vector<
     const char* usage = "polyline COLOUR x,y [x,y ...]";
     if (tokens.size() < 3) return r.Fail(std::string("expected: ") + usage);
     if (!ParseColour(r, tokens[1], colour)) return false;
-    out.insert(out.end(), {kStart, 1, colour});
+    out.insert(out.end(), {kStart, PolylineRecord, colour});
     for (size_t i = 2; i < tokens.size(); ++i)
       if (!ParsePair(r, tokens[i], "a point", out)) return false;
     out.push_back(kEnd);
@@ -226,7 +226,7 @@ bool CompileRecord(LineReader& r, const std::vector<Token>& tokens, std::vector<
     if (!CountIs(r, tokens, 4, "circle COLOUR x,y R")) return false;
     long radius;
     if (!ParseColour(r, tokens[1], colour)) return false;
-    out.insert(out.end(), {kStart, 2, colour});
+    out.insert(out.end(), {kStart, CircleRecord, colour});
     if (!ParsePair(r, tokens[2], "the centre", out)) return false;
     if (!ParseNumber(r, tokens[3], "the radius", 0, kMaxValue, radius)) return false;
     PutPair100(out, radius);
@@ -235,11 +235,12 @@ bool CompileRecord(LineReader& r, const std::vector<Token>& tokens, std::vector<
     const char* usage = "polygon OUTLINE FILL PATTERN x,y x,y x,y ...";
     if (tokens.size() < 7) return r.Fail(std::string(usage) + " (at least three points)");
     if (tokens.size() - 4 > kMaxPolygonPoints)
-      return r.Fail("a polygon has at most 1501 points, not " + std::to_string(tokens.size() - 4));
+      return r.Fail("a polygon has at most " + std::to_string(kMaxPolygonPoints) + " points, not " +
+                    std::to_string(tokens.size() - 4));
     if (!ParseColour(r, tokens[1], colour) || !ParseColour(r, tokens[2], fill) ||
         !ParsePattern(r, tokens[3], pattern))
       return false;
-    out.insert(out.end(), {kStart, 3, colour, fill, pattern});
+    out.insert(out.end(), {kStart, FilledPolygonRecord, colour, fill, pattern});
     for (size_t i = 4; i < tokens.size(); ++i)
       if (!ParsePair(r, tokens[i], "a point", out)) return false;
     out.push_back(kEnd);
@@ -249,7 +250,7 @@ bool CompileRecord(LineReader& r, const std::vector<Token>& tokens, std::vector<
     if (!ParseColour(r, tokens[1], colour) || !ParseColour(r, tokens[2], fill) ||
         !ParsePattern(r, tokens[3], pattern))
       return false;
-    out.insert(out.end(), {kStart, 4, colour, fill, pattern});
+    out.insert(out.end(), {kStart, FilledCircleRecord, colour, fill, pattern});
     if (!ParsePair(r, tokens[4], "the centre", out)) return false;
     if (!ParseNumber(r, tokens[5], "the radius", 0, kMaxValue, radius)) return false;
     PutPair100(out, radius);
@@ -257,7 +258,7 @@ bool CompileRecord(LineReader& r, const std::vector<Token>& tokens, std::vector<
   } else if (word == "ellipse") {
     if (!CountIs(r, tokens, 4, "ellipse COLOUR x,y RX,RY")) return false;
     if (!ParseColour(r, tokens[1], colour)) return false;
-    out.insert(out.end(), {kStart, 5, colour});
+    out.insert(out.end(), {kStart, EllipseRecord, colour});
     if (!ParsePair(r, tokens[2], "the centre", out)) return false;
     if (!ParsePair(r, tokens[3], "the semi-axes RX,RY", out)) return false;
     out.push_back(kEnd);
@@ -270,8 +271,9 @@ bool CompileRecord(LineReader& r, const std::vector<Token>& tokens, std::vector<
         !ParseNumber(r, tokens[4], "the direction", 0, 1, direction) ||
         !ParseColour(r, tokens[5], colour))
       return false;
-    out.insert(out.end(), {kStart, 6, static_cast<uint8_t>(anchor), static_cast<uint8_t>(size),
-                           static_cast<uint8_t>(font), static_cast<uint8_t>(direction), colour});
+    out.insert(out.end(),
+               {kStart, TextRecord, static_cast<uint8_t>(anchor), static_cast<uint8_t>(size),
+                static_cast<uint8_t>(font), static_cast<uint8_t>(direction), colour});
     if (!ParsePair(r, tokens[6], "the position", out)) return false;
     if (!ParseText(r, tokens[7], out)) return false;
     out.push_back(kEnd);
@@ -333,7 +335,7 @@ bool Compile(std::string_view source, std::vector<uint8_t>& stream, std::string&
   if (!ended && !no_end) stream.push_back(kEnd);
   if (stream.size() > kMaxFileBytes) {
     error = "the picture is " + std::to_string(stream.size()) +
-            " bytes or more; a picture file holds at most 16384";
+            " bytes or more; a picture file holds at most " + std::to_string(kMaxFileBytes);
     stream.clear();
     return false;
   }
@@ -361,19 +363,21 @@ std::optional<size_t> RecordLength(const std::vector<uint8_t>& s, size_t p) {
     }
   };
   switch (s[p + 1]) {
-    case 1:
-      if (!has(p, 7)) return std::nullopt;
-      return point_list(p + 7, SIZE_MAX, kLastPolylinePoint);
-    case 2:
-      return has(p, 10) ? std::optional<size_t>(10) : std::nullopt;
-    case 3:
-      if (!has(p, 5)) return std::nullopt;
-      return point_list(p + 5, kMaxPolygonPoints, SIZE_MAX);
-    case 4:
-    case 5:
-      return has(p, 12) ? std::optional<size_t>(12) : std::nullopt;
-    case 6: {
-      for (size_t at = p + 11, taken = 0;; ++at, ++taken) {
+    case PolylineRecord:
+      if (!has(p, kPolylineHeadBytes)) return std::nullopt;
+      return point_list(p + kPolylineHeadBytes, SIZE_MAX, kLastPolylinePoint);
+    case CircleRecord:
+      return has(p, kCircleRecordBytes) ? std::optional<size_t>(kCircleRecordBytes) : std::nullopt;
+    case FilledPolygonRecord:
+      if (!has(p, kPolygonHeadBytes)) return std::nullopt;
+      return point_list(p + kPolygonHeadBytes, kMaxPolygonPoints, SIZE_MAX);
+    case FilledCircleRecord:
+    case EllipseRecord:
+      static_assert(kFilledCircleRecordBytes == kEllipseRecordBytes);
+      return has(p, kEllipseRecordBytes) ? std::optional<size_t>(kEllipseRecordBytes)
+                                         : std::nullopt;
+    case TextRecord: {
+      for (size_t at = p + kTextHeadBytes, taken = 0;; ++at, ++taken) {
         if (!has(at, 1)) return std::nullopt;
         if (s[at] == kEnd) return at + 1 - p;
         if (taken == kMaxTextBytes) return std::nullopt;
@@ -459,20 +463,20 @@ std::string RecordLine(const uint8_t* b, size_t length) {
   auto colour_ok = [](uint8_t c) { return c < 16; };
   auto colour = [](uint8_t c) { return std::string(kColourNames[c]); };
   switch (b[1]) {
-    case 1: {
+    case PolylineRecord: {
       size_t points = (length - 4) / 4;
       if (!colour_ok(b[2]) || !PointsCanonical(b + 3, points)) return "";
       std::string line = "polyline " + colour(b[2]);
       for (size_t i = 0; i < points; ++i) line += " " + PairText(b + 3 + 4 * i);
       return line;
     }
-    case 2:
+    case CircleRecord:
       if (!colour_ok(b[2]) || !PointsCanonical(b + 3, 1) || !Pair100Canonical(b + 7) ||
           b[9] != kEnd)
         return "";
       return "circle " + colour(b[2]) + " " + PairText(b + 3) + " " +
              std::to_string(Pair100Value(b + 7));
-    case 3: {
+    case FilledPolygonRecord: {
       size_t points = (length - 6) / 4;
       if (!colour_ok(b[2]) || !colour_ok(b[3]) || b[4] > 12 || points < 3 ||
           !PointsCanonical(b + 5, points))
@@ -481,16 +485,16 @@ std::string RecordLine(const uint8_t* b, size_t length) {
       for (size_t i = 0; i < points; ++i) line += " " + PairText(b + 5 + 4 * i);
       return line;
     }
-    case 4:
+    case FilledCircleRecord:
       if (!colour_ok(b[2]) || !colour_ok(b[3]) || b[4] > 12 || !PointsCanonical(b + 5, 1) ||
           !Pair100Canonical(b + 9) || b[11] != kEnd)
         return "";
       return "disc " + colour(b[2]) + " " + colour(b[3]) + " " + kPatternNames[b[4]] + " " +
              PairText(b + 5) + " " + std::to_string(Pair100Value(b + 9));
-    case 5:
+    case EllipseRecord:
       if (!colour_ok(b[2]) || !PointsCanonical(b + 3, 2) || b[11] != kEnd) return "";
       return "ellipse " + colour(b[2]) + " " + PairText(b + 3) + " " + PairText(b + 7);
-    case 6:
+    case TextRecord:
       if (b[2] > 1 || b[3] < 1 || b[3] > 10 || b[4] != 0 || b[5] > 1 || !colour_ok(b[6]) ||
           !PointsCanonical(b + 7, 1))
         return "";

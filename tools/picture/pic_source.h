@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pictures/picture_format.h"
+
 namespace pic {
 
 // The stream, or false with "line N: what is wrong" in error. The result is
@@ -16,7 +18,7 @@ bool Compile(std::string_view source, std::vector<uint8_t>& stream, std::string&
 // A source that compiles back to exactly these bytes, whatever they are.
 std::string Decompile(const std::vector<uint8_t>& stream);
 
-inline constexpr size_t kMaxFileBytes = 16384;
+inline constexpr size_t kMaxFileBytes = kPictureMaxBytes;
 
 // One record of a stream as the interpreter would step over it.
 struct Span {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the processor time qez takes while it waits for a key on a still
 # screen, in a real window under a virtual X server.
-#   tools/measure_idle_cpu.sh [QEZ_BINARY] [SECONDS] [-- QEZ_ARGS...]
+#   bench/measure_idle_cpu.sh [QEZ_BINARY] [SECONDS] [-- QEZ_ARGS...]
 # Starts Xvfb on a free display, starts qez, lets it settle for 3 s, then
 # reads its user+system clock ticks from /proc/PID/stat over SECONDS (default
 # 10) of wall time and prints the share of one core. Optionally saves a

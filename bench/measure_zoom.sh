@@ -2,7 +2,7 @@
 # Measures the main menu's opening zoom in a real window under a virtual X
 # server: how long it lasts, how much processor time it takes, and the
 # program's resident memory once the menu stands.
-#   tools/measure_zoom.sh [QEZ_BINARY] [RUNS]
+#   bench/measure_zoom.sh [QEZ_BINARY] [RUNS]
 # Each run passes the title and the voice choice with xdotool; the zoom is the
 # stretch from the first tone after the choice to the last tone off before
 # the menu waits for a key (the trace's times), and the processor ticks are

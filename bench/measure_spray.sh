@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the reward's spray of lines in a real window under a virtual X
 # server: how long it lasts and how much processor time it takes.
-#   tools/measure_spray.sh [QEZ_BINARY] [ATTEMPTS]
+#   bench/measure_spray.sh [QEZ_BINARY] [ATTEMPTS]
 # Each attempt answers place 1 of a sectors question with the card's voice on;
 # the spray comes only with a right answer and one reward in four, so it tries
 # up to ATTEMPTS times (default 40). Needs Xvfb and xdotool.
