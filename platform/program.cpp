@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl.h"
+#include "platform/conf.h"
 #include "platform/devices/card.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -92,6 +93,17 @@ bool DataFolderNamedIsOne(const Options& o) {
   if (IsDirectory(dir)) return true;
   program::Complain("%s %s is not a folder", by_option ? "--data-dir" : "QEZ_DATA", dir.c_str());
   return false;
+}
+
+// The record this run keeps, known before the shell reads its choices, so
+// that no trace or sound file is written over it.
+void KeepTheRecord(const Options& o) {
+  conf::File choices;
+  std::string choice;
+  if (conf::Read(folders::ChoicesReadFile(), choices) == 0) conf::Get(choices, "progress", choice);
+  files::KeepFromOutputs(files::Kept::Record,
+                         folders::ProgressFileFor(
+                             {o.headless, o.desktop, o.progress, choice, folders::SettingsFile()}));
 }
 }  // namespace
 
@@ -216,14 +228,10 @@ int Run(int argc, char** argv, void (*program_main)()) {
     Complain("%s", error.c_str());
     return kExitUsage;
   }
-  // Switches are read leniently, so the run goes on; but not in silence.
-  const char* alone = options.help ? "--help" : options.version ? "--version" : nullptr;
-  for (const std::string& arg : options.ignored) {
-    if (alone)
-      Complain("'%s' ignored with %s", arg.c_str(), alone);
-    else
-      Complain("'%s' ignored: only the first plain argument (the switch) is read", arg.c_str());
-  }
+  // Only --help and --version get here with plain arguments besides them.
+  const char* alone = options.help ? "--help" : "--version";
+  for (const std::string& arg : options.ignored)
+    Complain("'%s' ignored with %s", arg.c_str(), alone);
   if (options.help) {
     std::fputs(OptionsHelp("qez").c_str(), stdout);
     return 0;
@@ -237,6 +245,9 @@ int Run(int argc, char** argv, void (*program_main)()) {
   if (!FindData(options)) return 1;
   folders::SetSettingsFile(folders::ChooseSettingsFile(options));
   folders::UseSystemDefaults(options.desktop && options.settings_file.empty());
+  KeepTheRecord(options);
+  files::RemoveAbandonedTemporaries(folders::SettingsFile());
+  files::RemoveAbandonedTemporaries(folders::ChoicesFile());
   if (options.heap_budget) heap::SetBudget(options.heap_budget);
   timing::SeedRandom(options.seed);
 
@@ -248,12 +259,15 @@ int Run(int argc, char** argv, void (*program_main)()) {
     card::Attach(options.card_port, options.card_irq, heard);
   }
 
-  if (!options.trace_path.empty() && !trace::Open(options.trace_path)) {
-    Complain("cannot write the trace file %s", options.trace_path.c_str());
+  int16_t why = 0;
+  if (!options.trace_path.empty() && !trace::Open(options.trace_path, &why)) {
+    Complain("cannot write the trace file %s: %s", options.trace_path.c_str(),
+             files::ResultText(why));
     return 1;
   }
-  if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str())) {
-    Complain("cannot write the audio file %s", options.audio_out.c_str());
+  if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str(), &why)) {
+    Complain("cannot write the audio file %s: %s", options.audio_out.c_str(),
+             files::ResultText(why));
     trace::Close();
     return 1;
   }

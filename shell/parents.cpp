@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/options.h"
 #include "platform/progress.h"
@@ -26,6 +27,7 @@ std::string ChosenVoicesFolder() {
 }
 
 void ApplyParentsChoices() {
+  files::KeepFromOutputs(files::Kept::Record, ChosenRecordFile());
   if (ChosenRecordFile() != progress::RecordFile()) progress::Start(ChosenRecordFile());
   SetUserClipFolder(ChosenVoicesFolder());
 }
