@@ -310,7 +310,7 @@ const char* ResultText(int16_t result) {
     case kTooManyOpenFiles:
       return "too many open files";
     case kAccessDenied:
-      return "not a regular file, a link of another user, or not to be written";
+      return "access denied: not a regular file, another user's link, or not allowed";
     case kSharingViolation:
       return "a file the program keeps (the settings or the record)";
     case kDiskReadError:
