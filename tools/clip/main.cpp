@@ -20,7 +20,24 @@ constexpr const char* kUsage =
     "clip qez plays: silence cut at both ends, the level evened out, 8-bit mono\n"
     "at the rate of qez's own clips. Name OUT.voc after the clip it replaces\n"
     "(tov.voc, gnehedar.voc, gmezuyan.voc, taut.voc, ...) and put it in\n"
-    "~/.local/share/qez/voices/ (or the folder --voices names).\n";
+    "~/.local/share/qez/voices/ (or the folder --voices names). A file at OUT.voc\n"
+    "is replaced only when it is a clip.\n";
+
+constexpr char kVocSignature[] = "Creative Voice File\x1A";
+
+// A file already at OUT is replaced only when it is a clip: the arguments
+// given the wrong way round, or a name of the settings or the record, must
+// not cost the file that stands there.
+bool MayReplace(const std::string& out) {
+  int16_t result = 0;
+  const int fd = files::OpenRegular(out, O_RDONLY, result);
+  if (fd < 0) return true;  // nothing there, or what the write refuses itself
+  char head[sizeof kVocSignature - 1] = {};
+  const bool clip = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                    std::memcmp(head, kVocSignature, sizeof head) == 0;
+  ::close(fd);
+  return clip;
+}
 
 }  // namespace
 
@@ -46,6 +63,11 @@ int main(int argc, char** argv) {
   if (!made) {
     std::fprintf(stderr, "qez-clip: cannot make a clip of %s: %s\n", program::Printable(in).c_str(),
                  error.c_str());
+    return 1;
+  }
+  if (!MayReplace(out)) {
+    std::fprintf(stderr, "qez-clip: cannot write %s: it is not a clip, and is left as it is\n",
+                 program::Printable(out).c_str());
     return 1;
   }
   // As qez writes its own files: a new file put in place once whole, never
