@@ -391,8 +391,10 @@ void CatchUp() {
     RenderUntil(target, false);  // the --audio-out file keeps every sample
 }
 
-bool OpenWavOutput(const char* path) {
-  engine.wav = files::CreateRegular(path);
+bool OpenWavOutput(const char* path, int16_t* result) {
+  int16_t why = 0;
+  engine.wav = files::CreateOutputStream(path, why);
+  if (result) *result = why;
   if (!engine.wav) return false;
   engine.wav_samples = 0;
   WriteWavHeader(engine.wav, 0);

@@ -86,13 +86,14 @@ bool Idle();
 // Render may run again.
 void CatchUp();
 
-// --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered.
+// --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered, made
+// as files' CreateOutputStream makes it (result set on failure when given).
 // CloseWavOutput is false when any part of the file could not be written.
 // Render does not wait on the file: it hands the samples to the main flow,
 // which writes them in WriteHandedOutput, RenderUntilMs and CloseWavOutput
 // (about 3 s of them; past that Render writes them itself, so that none is
 // lost).
-bool OpenWavOutput(const char* path);
+bool OpenWavOutput(const char* path, int16_t* result = nullptr);
 bool CloseWavOutput();
 
 // Back to the start (tests): no sources, no events, the steady time source,

@@ -88,13 +88,9 @@ int16_t Write(const std::string& name, const File& file) {
   TextFile out;
   if (int16_t result = CreateTextReplacing(out, name); result != 0) return result;
   const std::string text = Text(file);
-  if (std::fwrite(text.data(), 1, text.size(), out.handle) != text.size()) {
-    // A file not written whole never replaces the old one.
-    std::fclose(out.handle);
-    ::unlink(out.temp_name.c_str());
-    return files::kDiskWriteError;
-  }
-  // Closing puts the new file in place, or removes it when it was not written.
+  // A short write leaves the stream in error: closing then removes the new
+  // file and the old one stays.
+  std::fwrite(text.data(), 1, text.size(), out.handle);
   return CloseText(out);
 }
 

@@ -4,7 +4,8 @@
 // that a later, unrelated operation would see.
 //
 // Result codes: 2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied, 100 disk read error, 101 disk write error, 103 file not open.
+// 5 access denied, 32 sharing violation, 100 disk read error, 101 disk write error, 103 file not
+// open.
 //
 // Only regular files are read: a FIFO, a device or a folder under a file's name
 // is refused with "access denied" at once instead of hanging the program.
@@ -22,6 +23,8 @@ inline constexpr int16_t kFileNotFound = 2;
 inline constexpr int16_t kPathNotFound = 3;
 inline constexpr int16_t kTooManyOpenFiles = 4;
 inline constexpr int16_t kAccessDenied = 5;
+// A file the program keeps named as an output (DOS: sharing violation).
+inline constexpr int16_t kSharingViolation = 32;
 inline constexpr int16_t kDiskReadError = 100;
 inline constexpr int16_t kDiskWriteError = 101;
 inline constexpr int16_t kFileNotOpen = 103;
@@ -42,7 +45,9 @@ int16_t CreateText(TextFile& file, const std::string& name);
 // Create a new file that replaces `name` only when CloseText succeeds; on any
 // failure the old file stays as it was and the temporary file is removed.
 // The new file is made under a unique name in the same folder, so nothing
-// planted there is written through, and two programs never share it. The old
+// planted there is written through, and two programs never share it; it is
+// locked (flock) until it is in place or removed, so a start-up sweep of
+// another program leaves it alone (RemoveAbandonedTemporaries). The old
 // file keeps what its owner made of it: one without write permission (for the
 // superuser too) is left alone with kAccessDenied; its mode carries over; a
 // symbolic link stays a link and the file it leads to is replaced, provided
@@ -94,10 +99,33 @@ int OpenRegular(const std::string& name, int flags, int16_t& result);
 // (the last one too) is missing, kPathNotFound beyond 40 links.
 int16_t ResolveTrusted(const std::string& name, std::string& resolved);
 
-// Creates or empties name for writing, as fopen(name, "wb") does, but only as
-// a regular file: a FIFO, a device, a socket or a folder of that name is
-// refused at once (never waited on, never written into). nullptr on failure.
-std::FILE* CreateRegular(const std::string& name);
+// The files the program keeps (set.dat, qez.conf, the record of answers),
+// which no output may replace: an output named as one of them, however the
+// name is spelt or linked, is refused with kSharingViolation.
+enum class Kept { Settings, Choices, Record };
+// name empty: none of that kind.
+void KeepFromOutputs(Kept which, const std::string& name);
+
+// Writes a whole output (the report, a shot, a clip) as CreateTextReplacing
+// does: into a new file beside it, renamed into its place once written whole,
+// under the same rule for links; a device, a FIFO, a folder or a kept file of
+// that name is refused and left alone.
+int16_t WriteOutput(const std::string& name, std::string_view bytes);
+
+// An output written while the program runs (the trace, the sound): a new file
+// made as WriteOutput's, put in place at once, before anything is written
+// into it, so a run that is killed leaves what it wrote. nullptr with the
+// result on failure.
+std::FILE* CreateOutputStream(const std::string& name, int16_t& result);
+
+// Removes the temporaries a replacing write of name (or of the file a link of
+// that name leads to) left behind when it was killed: those of this user that
+// no program holds. Another program writing the same file keeps its own.
+// Returns how many were removed.
+int RemoveAbandonedTemporaries(const std::string& name);
+
+// What a result code means, for a message.
+const char* ResultText(int16_t result);
 
 // The data directory of pictures and clips: --data-dir, else $QEZ_DATA, else
 // data/ beside the executable, else the installed share directory.

@@ -138,6 +138,8 @@ std::string ChooseSettingsFile(const Options& o) {
 
 void SetSettingsFile(const std::string& path) {
   settings_file = path;
+  files::KeepFromOutputs(files::Kept::Settings, path);
+  files::KeepFromOutputs(files::Kept::Choices, ChoicesFile());
 }
 const std::string& SettingsFile() {
   return settings_file;

@@ -128,7 +128,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         o.has_switch = true;
         o.music_switch = arg;
       } else {
-        // The program only ever looks at the first.
+        // The program only ever looks at the first: another is a mistake,
+        // told with --help and --version, refused otherwise (below).
         o.ignored.push_back(arg);
       }
       continue;
@@ -181,17 +182,23 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!take_value()) return false;
       o.settings_file = value;
     } else if (name == "--report") {
-      // FILE only when it looks like a page: an argument after --report may be
-      // the music switch, which the report does not use but must not swallow.
+      // The page is named FILE.html: a name mistyped without it must not be
+      // taken for the music switch while another file is written.
       o.report = true;
-      if (has_value)
-        o.report_file = value;
-      else if (i + 1 < argc && IsReportName(argv[i + 1]))
-        o.report_file = argv[++i];
+      if (!has_value && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+        value = argv[++i];
+        has_value = true;
+      }
       if (has_value && value.empty()) {
         error = "--report= needs a file name";
         return false;
       }
+      if (has_value && !IsReportName(value)) {
+        error =
+            "--report wants a page named FILE.html (or - for standard output), not '" + value + "'";
+        return false;
+      }
+      o.report_file = value;
     } else if (name == "--headless") {
       if (!no_value()) return false;
       o.headless = true;
@@ -243,6 +250,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       return false;
     }
   }
+  if (!o.help && !o.version && !o.ignored.empty()) {
+    error = "'" + o.ignored.front() + "': only one plain argument (the switch) is read";
+    return false;
+  }
   if ((o.help || o.version) && o.has_switch) {
     o.ignored.insert(o.ignored.begin(), o.music_switch);
     o.has_switch = false;
@@ -267,7 +278,7 @@ std::string OptionsHelp(const char* program) {
          "A learning program for young children: sizes, shapes, a dial, groups of\n"
          "pictures, counting and adding.\n"
          "\n"
-         "SWITCH (the first argument that does not begin with --):\n"
+         "SWITCH (the one argument that does not begin with --):\n"
          "  /B2x0, /b2x0        play the tune on the card at port 2x0 (x 1..6)\n"
          "  /S, /s              play the tune on the PC speaker\n"
          "\n"

@@ -1,5 +1,6 @@
-// The command line: qez [SWITCH] [--option ...]. SWITCH is the first argument
-// that does not begin with "--"; options may stand before or after it.
+// The command line: qez [SWITCH] [--option ...]. SWITCH is the only argument
+// that does not begin with "--" (the value of an option aside); options may
+// stand before or after it.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 struct Options {
   bool has_switch = false;
   std::string music_switch;  // the first non-option argument, as typed
-  // Plain arguments the program does not read: those after the switch, and
-  // every one with --help or --version.
+  // Plain arguments the program does not read: every one with --help or
+  // --version (without them, a second plain argument is refused).
   std::vector<std::string> ignored;
 
   std::string data_dir;

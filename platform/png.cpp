@@ -19,6 +19,20 @@ png_image ImageOf(int width, int height, png_uint_32 format) {
   image.format = format;
   return image;
 }
+
+// Made in memory, then written whole as every output is: a shot named after
+// a device, a FIFO, a stranger's link or the settings is refused.
+bool WriteImage(const std::string& path, png_image& image, const void* pixels, int row_bytes,
+                const void* colormap) {
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, row_bytes, colormap))
+    return false;
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, row_bytes, colormap))
+    return false;
+  bytes.resize(size);
+  return files::WriteOutput(path, bytes) == 0;
+}
 }  // namespace
 
 bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height) {
@@ -32,19 +46,12 @@ bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int
   }
   std::vector<uint8_t> clamped(pixels, pixels + static_cast<size_t>(width) * height);
   for (uint8_t& p : clamped) p &= 15;
-  std::FILE* file = files::CreateRegular(path);
-  if (!file) return false;
-  bool ok = png_image_write_to_stdio(&image, file, 0, clamped.data(), width, colormap) != 0;
-  ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-  ok = std::fclose(file) == 0 && ok;
-  // Nothing half-written stays behind, as libpng's own file writer leaves none.
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return WriteImage(path, image, clamped.data(), width, colormap);
 }
 
 bool WriteRgba(const std::string& path, const uint8_t* rgba, int width, int height) {
   png_image image = ImageOf(width, height, PNG_FORMAT_RGBA);
-  return png_image_write_to_file(&image, path.c_str(), 0, rgba, width * 4, nullptr) != 0;
+  return WriteImage(path, image, rgba, width * 4, nullptr);
 }
 
 bool ReadIndexed(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height) {

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl.h"
+#include "platform/conf.h"
 #include "platform/devices/card.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -33,22 +34,6 @@ struct ProgramState {
   bool run_failed = false;
   int exit_code = 0;
 } state;
-
-// The bytes of the UTF-8 character text begins with; 0 when it does not
-// begin with one.
-size_t Utf8Length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  const size_t length = c < 0x80   ? 1
-                        : c < 0xC2 ? 0
-                        : c < 0xE0 ? 2
-                        : c < 0xF0 ? 3
-                        : c < 0xF5 ? 4
-                                   : 0;
-  if (length == 0 || length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 0;
-  return length;
-}
 
 void ComplainV(const char* format, std::va_list args) {
   std::va_list again;
@@ -93,6 +78,17 @@ bool DataFolderNamedIsOne(const Options& o) {
   program::Complain("%s %s is not a folder", by_option ? "--data-dir" : "QEZ_DATA", dir.c_str());
   return false;
 }
+
+// The record this run keeps, known before the shell reads its choices, so
+// that no trace or sound file is written over it.
+void KeepTheRecord(const Options& o) {
+  conf::File choices;
+  std::string choice;
+  if (conf::Read(folders::ChoicesReadFile(), choices) == 0) conf::Get(choices, "progress", choice);
+  files::KeepFromOutputs(files::Kept::Record,
+                         folders::ProgressFileFor(
+                             {o.headless, o.desktop, o.progress, choice, folders::SettingsFile()}));
+}
 }  // namespace
 
 int ParamCount() {
@@ -136,27 +132,6 @@ void Quit() {
     if (state.quit_handler) state.quit_handler();
   }
   ExitProgram(0);
-}
-
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = Utf8Length(text.substr(i));
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (length == 0 || c1 || c < 0x20 || c == 0x7F) {
-      for (size_t k = 0; k < std::max<size_t>(length, 1); ++k) {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i + k]));
-        shown += hex;
-      }
-      i += std::max<size_t>(length, 1);
-    } else {
-      shown.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  return shown;
 }
 
 void Complain(const char* format, ...) {
@@ -216,14 +191,10 @@ int Run(int argc, char** argv, void (*program_main)()) {
     Complain("%s", error.c_str());
     return kExitUsage;
   }
-  // Switches are read leniently, so the run goes on; but not in silence.
-  const char* alone = options.help ? "--help" : options.version ? "--version" : nullptr;
-  for (const std::string& arg : options.ignored) {
-    if (alone)
-      Complain("'%s' ignored with %s", arg.c_str(), alone);
-    else
-      Complain("'%s' ignored: only the first plain argument (the switch) is read", arg.c_str());
-  }
+  // Only --help and --version get here with plain arguments besides them.
+  const char* alone = options.help ? "--help" : "--version";
+  for (const std::string& arg : options.ignored)
+    Complain("'%s' ignored with %s", arg.c_str(), alone);
   if (options.help) {
     std::fputs(OptionsHelp("qez").c_str(), stdout);
     return 0;
@@ -237,6 +208,9 @@ int Run(int argc, char** argv, void (*program_main)()) {
   if (!FindData(options)) return 1;
   folders::SetSettingsFile(folders::ChooseSettingsFile(options));
   folders::UseSystemDefaults(options.desktop && options.settings_file.empty());
+  KeepTheRecord(options);
+  files::RemoveAbandonedTemporaries(folders::SettingsFile());
+  files::RemoveAbandonedTemporaries(folders::ChoicesFile());
   if (options.heap_budget) heap::SetBudget(options.heap_budget);
   timing::SeedRandom(options.seed);
 
@@ -248,13 +222,16 @@ int Run(int argc, char** argv, void (*program_main)()) {
     card::Attach(options.card_port, options.card_irq, heard);
   }
 
-  if (!options.trace_path.empty() && !trace::Open(options.trace_path)) {
-    Complain("cannot write the trace file %s", options.trace_path.c_str());
+  int16_t why = 0;
+  if (!options.trace_path.empty() && !trace::Open(options.trace_path, &why)) {
+    Complain("cannot write the trace file %s: %s", options.trace_path.c_str(),
+             files::ResultText(why));
     return 1;
   }
   if (!options.headless) trace::WriteLineByLine();
-  if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str())) {
-    Complain("cannot write the audio file %s", options.audio_out.c_str());
+  if (!options.audio_out.empty() && !audio::OpenWavOutput(options.audio_out.c_str(), &why)) {
+    Complain("cannot write the audio file %s: %s", options.audio_out.c_str(),
+             files::ResultText(why));
     trace::Close();
     return 1;
   }

@@ -58,9 +58,11 @@ void WriteHandedLines() {
   if (std::FILE* file = state.file.load()) WriteHanded(file);
 }
 
-bool Open(const std::string& path) {
+bool Open(const std::string& path, int16_t* result) {
   std::lock_guard<std::mutex> guard(state.lock);
-  state.file = files::CreateRegular(path);
+  int16_t why = 0;
+  state.file = files::CreateOutputStream(path, why);
+  if (result) *result = why;
   return state.file != nullptr;
 }
 

@@ -7,6 +7,7 @@
 // time writes them itself, so that none is lost).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace trace {
@@ -14,9 +15,10 @@ namespace trace {
 void Event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Main flow: writes the lines interrupt time handed over.
 void WriteHandedLines();
-// For the platform: open or close the trace file. Close is false when any
-// line could not be written (a full disk, for instance).
-bool Open(const std::string& path);
+// For the platform: open or close the trace file (made as files'
+// CreateOutputStream makes it, result set on failure when given). Close is
+// false when any line could not be written (a full disk, for instance).
+bool Open(const std::string& path, int16_t* result = nullptr);
 bool Close();
 // In real time each line reaches the file as it is made, so that a check
 // watching the file sees an event when it happens; headless runs keep the

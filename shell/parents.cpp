@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/options.h"
+#include "platform/program.h"
 #include "platform/progress.h"
 #include "platform/trace.h"
 #include "shell/choices.h"
@@ -26,6 +28,7 @@ std::string ChosenVoicesFolder() {
 }
 
 void ApplyParentsChoices() {
+  files::KeepFromOutputs(files::Kept::Record, ChosenRecordFile());
   if (ChosenRecordFile() != progress::RecordFile()) progress::Start(ChosenRecordFile());
   SetUserClipFolder(ChosenVoicesFolder());
 }
@@ -64,7 +67,7 @@ settings_more::Row ClearRecordRow() {
     std::string error;
     const bool cleared = file.empty() || progress::Clear(file, error);
     if (!cleared)
-      std::fprintf(stderr, "qez: the record %s was not cleared: %s\n", file.c_str(), error.c_str());
+      program::Complain("the record %s was not cleared: %s", file.c_str(), error.c_str());
     trace::Event("progress clear%s", cleared ? "" : " failed");
     outcome = cleared ? texts::MoreCleared : texts::MoreClearFailed;
   };
@@ -87,7 +90,7 @@ int RunReport(const Options& o) {
       {false, run.desktop, o.progress, Choices.Progress == "no" ? "yes" : Choices.Progress,
        folders::SettingsFile()});
   if (record.empty()) {
-    std::fprintf(stderr, "qez: no record to report on (--progress FILE names one)\n");
+    program::Complain("no record to report on (--progress FILE names one)");
     return 1;
   }
   const std::string& language = Choices.Language;

@@ -275,14 +275,19 @@ int WriteReport(const std::string& record_file, const std::string& out_file,
   }
   const std::string html =
       BuildReport(entries, static_cast<int64_t>(std::time(nullptr)), ReportTextsFor(language));
-  const bool to_stdout = out_file == "-";
-  std::FILE* out = to_stdout ? stdout : files::CreateRegular(out_file);
-  bool ok = out && std::fwrite(html.data(), 1, html.size(), out) == html.size();
-  if (out) ok = (to_stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
-  if (!ok) {
-    program::Complain("cannot write the report %s", out_file.c_str());
+  if (out_file == "-") {
+    const bool ok =
+        std::fwrite(html.data(), 1, html.size(), stdout) == html.size() && std::fflush(stdout) == 0;
+    if (!ok) program::Complain("cannot write the report on standard output");
+    return ok ? 0 : 1;
+  }
+  // The record it was read from is never the page it is written to.
+  files::KeepFromOutputs(files::Kept::Record, record_file);
+  if (int16_t result = files::WriteOutput(out_file, html); result != 0) {
+    program::Complain("cannot write the report %s: %s", out_file.c_str(),
+                      files::ResultText(result));
     return 1;
   }
-  if (!to_stdout) std::printf("qez: the report is in %s\n", program::Printable(out_file).c_str());
+  std::printf("qez: the report is in %s\n", program::Printable(out_file).c_str());
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/trace.h"
 #include "sound/kit.h"
@@ -83,8 +84,8 @@ std::string ClipPath(const std::string& name) {
       if (!fault) return user;
       static std::set<std::string> reported;
       if (reported.insert(name).second)
-        std::fprintf(stderr, "qez: the clip %s is not played (%s); qez's own %s plays instead\n",
-                     user.c_str(), fault, name.c_str());
+        program::Complain("the clip %s is not played (%s); qez's own %s plays instead",
+                          user.c_str(), fault, name.c_str());
     }
   }
   return files::DataPath(name.find('/') == std::string::npos ? Voice.ClipFolder + name : name);

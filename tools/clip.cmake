@@ -8,15 +8,19 @@ target_include_directories(qez_clip_convert PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(qez_clip_convert PUBLIC PkgConfig::SNDFILE PkgConfig::SAMPLERATE)
 qez_warnings(qez_clip_convert)
 
-add_executable(qez-clip ${CMAKE_CURRENT_LIST_DIR}/clip/main.cpp)
+# With the program's own file writing and name showing, not the rest of it.
+add_executable(qez-clip ${CMAKE_CURRENT_LIST_DIR}/clip/main.cpp
+  ${CMAKE_SOURCE_DIR}/platform/files.cpp ${CMAKE_SOURCE_DIR}/platform/printable.cpp)
 target_link_libraries(qez-clip PRIVATE qez_clip_convert)
 set_target_properties(qez-clip PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 qez_warnings(qez-clip)
 install(TARGETS qez-clip)  # into bin/, beside qez
 
 function(qez_clip_link_fuzz)
-  if(TARGET fuzz_clip)
-    target_link_libraries(fuzz_clip PRIVATE qez_clip_convert)
-  endif()
+  foreach(target fuzz_clip qez_unit_tests)
+    if(TARGET ${target})
+      target_link_libraries(${target} PRIVATE qez_clip_convert)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qez_clip_link_fuzz)

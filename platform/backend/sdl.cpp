@@ -234,7 +234,7 @@ bool Start(const Options& options) {
   win.kiosk = options.kiosk;
   std::string error;
   if (!OpenWindow(options.scale, options.fullscreen, error)) {
-    std::fprintf(stderr, "qez: cannot open a window: %s\n", error.c_str());
+    program::Complain("cannot open a window: %s", error.c_str());
     return false;
   }
   sdl_sound::Open();

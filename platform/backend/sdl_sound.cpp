@@ -9,6 +9,7 @@
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_quiet.h"
 #include "platform/backend/wait_policy.h"
+#include "platform/program.h"
 
 namespace sdl_sound {
 namespace {
@@ -30,7 +31,7 @@ struct SoundState {
 void SaySilent(const std::string& why) {
   if (sound.said_silent) return;
   sound.said_silent = true;
-  std::fprintf(stderr, "qez: %s; the program goes on without sound\n", why.c_str());
+  program::Complain("%s; the program goes on without sound", why.c_str());
 }
 
 bool OpenDevice() {

@@ -130,8 +130,10 @@ Run RunQez(const std::string& script, const Options& options) {
   if (options.write_set_dat || !options.set_dat.empty())
     WriteFile(run.dir + "/set.dat", options.set_dat);
 
+  const std::string trace_path =
+      options.trace_path.empty() ? run.dir + "/trace.txt" : options.trace_path;
   std::vector<std::string> args = {"--headless", "--script", run.dir + "/script.txt", "--trace",
-                                   run.dir + "/trace.txt"};
+                                   trace_path};
   if (options.name_data_dir) args.insert(args.end(), {"--data-dir", QEZ_RUNTIME_DATA_DIR});
   args.insert(args.end(), options.args.begin(), options.args.end());
   const std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
@@ -154,7 +156,7 @@ Run RunQez(const std::string& script, const Options& options) {
   }
   run.out = ReadFile(out_path);
   run.err = ReadFile(err_path);
-  std::istringstream trace(ReadFile(run.dir + "/trace.txt"));
+  std::istringstream trace(ReadFile(trace_path));
   for (std::string line; std::getline(trace, line);) {
     size_t space = line.find(' ');
     if (space == std::string::npos) continue;

@@ -66,6 +66,9 @@ struct Options {
   // Run by the superuser: the program runs as the user nobody, whom a
   // folder's permissions stop (the folder's files must be nobody's to write).
   bool as_nobody = false;
+  // The trace file; empty: trace.txt in the run's directory. A folder that
+  // takes no new file takes no trace either.
+  std::string trace_path;
 };
 
 // Runs qez --headless with the script text; the trace is always asked for.

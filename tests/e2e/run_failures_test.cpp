@@ -169,13 +169,13 @@ TEST(RunFailures, ADataFolderFromTheEnvironmentIsCheckedAsTheOptionIs) {
   ::unsetenv("QEZ_DATA");
 }
 
-TEST(RunFailures, ArgumentsThatAreNotReadAreNamedAndTheRunGoesOn) {
+TEST(RunFailures, ArgumentsThatAreNotReadAreNamedAndRefusedButWithVersion) {
   e2e::Options o;
   o.args = {"/S", "extra"};
   e2e::Run run = e2e::RunQez(kToMenu, o);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "qez: 'extra' ignored: only the first plain argument (the switch) is read\n");
-  EXPECT_NE(run.First("start"), nullptr);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "qez: 'extra': only one plain argument (the switch) is read\n");
+  EXPECT_EQ(run.First("start"), nullptr);
 
   const std::string dir = e2e::MakeTempDir();
   const pid_t pid = e2e::SpawnQez({"--version", "extra"}, dir, dir + "/out", dir + "/err");

@@ -163,7 +163,9 @@ TEST(ShellSettings, ALockedFileIsLeftAloneAndTheProgramGoesOn) {
     SCOPED_TRACE(lock_folder ? "read-only folder" : "read-only set.dat");
     const std::string dir = e2e::MakeTempDir();
     e2e::WriteFile(dir + "/set.dat", "1011\r\n");
-    for (const char* name : {"script.txt", "trace.txt", "stdout.txt", "stderr.txt"}) {
+    // The trace, a new file, is made in a folder that takes one.
+    const std::string open_dir = e2e::MakeTempDir();
+    for (const char* name : {"script.txt", "stdout.txt", "stderr.txt"}) {
       e2e::WriteFile(dir + "/" + name, "");
       if (lock_folder && ::geteuid() == 0) {
         ASSERT_EQ(::chown((dir + "/" + name).c_str(), 65534, 65534), 0);
@@ -171,11 +173,13 @@ TEST(ShellSettings, ALockedFileIsLeftAloneAndTheProgramGoesOn) {
     }
     if (lock_folder && ::geteuid() == 0) {
       ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(open_dir.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(::chmod(lock_folder ? dir.c_str() : (dir + "/set.dat").c_str(), 0555), 0);
     e2e::Options o;
     o.dir = dir;
     o.as_nobody = lock_folder;
+    o.trace_path = open_dir + "/trace.txt";
     e2e::Run run = e2e::RunQez(
         kToSettings + Keys({"ENTER"}) + "key ESC\nwait 1000\nkey 0\nwait 100\n" + kLeave, o);
     struct stat st;

@@ -307,6 +307,62 @@ TEST(SpecialFiles, AnythingButARegularFileIsRefusedAtOnce) {
   ::alarm(0);
 }
 
+TEST(TextFiles, ATemporaryIsSweptOnlyWhenNobodyHoldsIt) {
+  // Two programs in one folder: one start-up must not take the file another
+  // is writing; what a killed write left is removed.
+  const std::string dir = TempDir();
+  const std::string name = dir + "/set.dat";
+  TextFile writing;
+  ASSERT_EQ(CreateTextReplacing(writing, name), 0);
+  ASSERT_EQ(WriteLine(writing, "0110"), 0);
+  const std::string abandoned = dir + "/set.dat.qez-a1B2c3";
+  std::ofstream(abandoned, std::ios::binary) << "01";
+  const std::string not_ours = dir + "/set.dat.qez-d4E5f6";
+  std::ofstream(not_ours, std::ios::binary) << "01";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(not_ours.c_str(), 4242, 4242), 0);
+  }
+  // Without another user to give it to, the stranger's file is ours, and swept.
+  EXPECT_EQ(files::RemoveAbandonedTemporaries(name), root ? 1 : 2);
+  const std::string writing_name = writing.temp_name.substr(dir.size() + 1);
+  std::vector<std::string> expected = {writing_name};
+  if (root) expected.push_back("set.dat.qez-d4E5f6");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir), expected);
+  ASSERT_EQ(CloseText(writing), 0);
+  EXPECT_EQ(Slurp(name), "0110\r\n");
+  // Through the user's own link, the folder of the file it leads to.
+  ASSERT_EQ(::mkdir((dir + "/keep").c_str(), 0755), 0);
+  ASSERT_EQ(::rename(name.c_str(), (dir + "/keep/set.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("keep/set.dat", name.c_str()), 0);
+  std::ofstream(dir + "/keep/set.dat.qez-g7H8i9", std::ios::binary) << "01";
+  EXPECT_EQ(files::RemoveAbandonedTemporaries(name), 1);
+  EXPECT_EQ(Names(dir + "/keep"), std::vector<std::string>{"set.dat"});
+}
+
+TEST(Outputs, AnOutputNeverReplacesAKeptFileADeviceOrAFifo) {
+  const std::string dir = TempDir();
+  const std::string settings = dir + "/set.dat";
+  std::ofstream(settings, std::ios::binary) << "1011\r\n";
+  ASSERT_EQ(::symlink("set.dat", (dir + "/page.html").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  files::KeepFromOutputs(files::Kept::Settings, settings);
+  EXPECT_EQ(files::WriteOutput(dir + "/page.html", "<html>"), files::kSharingViolation);
+  EXPECT_EQ(files::WriteOutput(settings, "<html>"), files::kSharingViolation);
+  int16_t result = 0;
+  EXPECT_EQ(files::CreateOutputStream(settings, result), nullptr);
+  EXPECT_EQ(result, files::kSharingViolation);
+  // The program's own write of it goes on.
+  EXPECT_EQ(Replace(settings, "0110"), 0);
+  files::KeepFromOutputs(files::Kept::Settings, "");
+  EXPECT_EQ(files::WriteOutput(dir + "/fifo", "x"), files::kAccessDenied);
+  EXPECT_EQ(files::WriteOutput("/dev/null", "x"), files::kAccessDenied);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(dir + "/fifo")));
+  EXPECT_EQ(Slurp(settings), "0110\r\n");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"fifo", "page.html", "set.dat"}));
+}
+
 TEST(TextFiles, AHugeLineIsNotScannedToItsEnd) {
   // 64 GiB without a line end, made sparse: scanning it through would take
   // minutes.

@@ -22,7 +22,7 @@ TEST(Options, TheSwitchIsTheFirstPlainArgumentWhereverTheOptionsStand) {
       {{}, false, ""},
       {{"/B240"}, true, "/B240"},
       {{"--fullscreen", "/S", "--scale", "2"}, true, "/S"},
-      {{"/s", "/B220"}, true, "/s"},
+      {{"x"}, true, "x"},  // neither /B nor /S: the program ignores it
       {{"--data-dir", "/x", "/b23"}, true, "/b23"},
   };
   for (const Case& c : cases) {
@@ -89,21 +89,51 @@ TEST(Options, AFlagGivenAValueIsRefused) {
   }
 }
 
-TEST(Options, PlainArgumentsThatAreNotReadAreKeptToBeNamed) {
+TEST(Options, PlainArgumentsWithHelpOrVersionAreKeptToBeNamed) {
   struct Case {
     std::vector<const char*> args;
     std::vector<std::string> ignored;
   } cases[] = {
       {{"/S"}, {}},
-      {{"/S", "extra", "--fullscreen", "more"}, {"extra", "more"}},
       {{"--version", "extra"}, {"extra"}},
-      {{"x", "--help"}, {"x"}},
+      {{"x", "--help", "y"}, {"x", "y"}},
   };
   for (const Case& c : cases) {
     Options o;
     std::string error;
     ASSERT_TRUE(Parse(c.args, o, error)) << error;
     EXPECT_EQ(o.ignored, c.ignored) << c.args[0];
+  }
+}
+
+TEST(Options, ASecondPlainArgumentOrAReportNotNamedAsAPageIsRefusedByName) {
+  // Taken for the switch, `--report myreport` wrote another file.
+  const struct {
+    std::vector<const char*> args;
+    const char* named;  // nullptr: accepted
+    const char* report_file;
+  } cases[] = {
+      {{"/S", "extra", "--fullscreen"}, "'extra'", ""},
+      {{"/s", "/B220"}, "'/B220'", ""},
+      {{"--report", "myreport"}, "'myreport'", ""},
+      {{"--report", "/dev/full"}, "'/dev/full'", ""},
+      {{"--report=notes.txt"}, "'notes.txt'", ""},
+      {{"--report", "/S"}, "'/S'", ""},
+      {{"/S", "--report", "r.html"}, nullptr, "r.html"},
+      {{"--report", "r.htm"}, nullptr, "r.htm"},
+      {{"--report", "-"}, nullptr, "-"},
+      {{"--report", "--lang", "en"}, nullptr, "qez-report.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Options o;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, o, error), c.named == nullptr) << error;
+    if (c.named) {
+      EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(o.report_file, c.report_file);
+    }
   }
 }
 

@@ -46,45 +46,95 @@ sf_count_t Tell(void* user) {
   return static_cast<Memory*>(user)->pos;
 }
 
-// The recording as one channel of floats at its own rate (the channels are
-// averaged).
-bool ReadMono(const uint8_t* data, size_t size, std::vector<float>& mono, int& rate_hz,
-              std::string& error) {
-  SF_VIRTUAL_IO io = {Length, Seek, Read, Write, Tell};
-  Memory memory{data, static_cast<sf_count_t>(size), 0};
-  SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
-  if (!file) {
-    error = std::string("not a recording that can be read (") + sf_strerror(nullptr) + ")";
-    return false;
+// Frames read and resampled at a time: what the conversion holds besides
+// the clip itself.
+constexpr sf_count_t kBlockFrames = 4096;
+
+struct Resampler {
+  SRC_STATE* state = nullptr;
+  double ratio = 1;
+  std::vector<float> out;
+  ~Resampler() {
+    if (state) src_delete(state);
   }
-  if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 768000) {
-    sf_close(file);
+};
+
+// Feeds frames of one channel (none, with end set, to drain it) and appends
+// what comes out at the clip's rate to clip.
+bool ResampleBlock(Resampler& r, const float* in, long frames, bool end, std::vector<float>& clip,
+                   std::string& error) {
+  SRC_DATA data{};
+  data.data_in = in;
+  data.input_frames = frames;
+  data.src_ratio = r.ratio;
+  data.end_of_input = end ? 1 : 0;
+  for (;;) {
+    data.data_out = r.out.data();
+    data.output_frames = static_cast<long>(r.out.size());
+    if (int rc = src_process(r.state, &data); rc != 0) {
+      error = std::string("resampling failed (") + src_strerror(rc) + ")";
+      return false;
+    }
+    clip.insert(clip.end(), r.out.begin(), r.out.begin() + data.output_frames_gen);
+    data.data_in += data.input_frames_used;
+    data.input_frames -= data.input_frames_used;
+    if (data.input_frames == 0 && (!end || data.output_frames_gen == 0)) return true;
+  }
+}
+
+// The recording as one channel of floats at the clip's rate (the channels
+// averaged), resampled a block at a time as it is decoded: what is held
+// grows with the clip, never with the recording. A recording whose header
+// gives it more than kMaxSeconds is refused before any of it is decoded; one
+// whose format does not say is stopped once it has gone past them.
+bool ReadAtClipRate(SNDFILE* file, const SF_INFO& info, std::vector<float>& clip,
+                    ConvertCounts& counts, std::string& error) {
+  if (info.channels < 1 || info.channels > 256 || info.samplerate < 1000 ||
+      info.samplerate > 768000) {
     error = "its sound has no usable rate or channels";
     return false;
   }
-  rate_hz = info.samplerate;
-  const auto max_frames = static_cast<size_t>(kMaxSeconds * rate_hz);
+  constexpr const char* kTooLong = "longer than ten minutes: too long for a clip";
+  const auto max_frames = static_cast<sf_count_t>(kMaxSeconds * info.samplerate);
+  // libsndfile gives SF_COUNT_MAX where the format does not say.
+  if (info.frames > max_frames && info.frames != SF_COUNT_MAX) {
+    error = kTooLong;
+    return false;
+  }
+  Resampler r;
+  int rc = 0;
+  r.state = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &rc);
+  if (!r.state) {
+    error = std::string("resampling failed (") + src_strerror(rc) + ")";
+    return false;
+  }
+  r.ratio = kClipRateHz / info.samplerate;
+  r.out.resize(static_cast<size_t>(std::ceil(kBlockFrames * r.ratio)) + 16);
   const auto channels = static_cast<size_t>(info.channels);
-  std::vector<float> block(4096 * channels);
-  mono.clear();
+  std::vector<float> block(static_cast<size_t>(kBlockFrames) * channels);
+  std::vector<float> mono(static_cast<size_t>(kBlockFrames));
+  counts.block_samples = block.size() + mono.size() + r.out.size();
+  clip.clear();
   for (;;) {
-    const sf_count_t got = sf_readf_float(file, block.data(), 4096);
+    const sf_count_t got = sf_readf_float(file, block.data(), kBlockFrames);
     if (got <= 0) break;
+    counts.frames_read += got;
+    if (counts.frames_read > max_frames) {
+      error = kTooLong;
+      return false;
+    }
     for (sf_count_t f = 0; f < got; ++f) {
       float sum = 0;
       for (size_t c = 0; c < channels; ++c) sum += block[static_cast<size_t>(f) * channels + c];
-      mono.push_back(std::isfinite(sum) ? sum / static_cast<float>(channels) : 0.0f);
+      mono[static_cast<size_t>(f)] = std::isfinite(sum) ? sum / static_cast<float>(channels) : 0.0f;
     }
-    if (mono.size() > max_frames) {
-      sf_close(file);
-      error = "longer than ten minutes: too long for a clip";
-      return false;
-    }
+    if (!ResampleBlock(r, mono.data(), static_cast<long>(got), false, clip, error)) return false;
+    counts.clip_samples = std::max(counts.clip_samples, clip.capacity());
   }
+  if (!ResampleBlock(r, nullptr, 0, true, clip, error)) return false;
+  counts.clip_samples = std::max(counts.clip_samples, clip.capacity());
   const int damage = sf_error(file);
-  sf_close(file);
-  if (damage != SF_ERR_NO_ERROR && mono.empty()) {
+  if (damage != SF_ERR_NO_ERROR && counts.frames_read == 0) {
     error = std::string("its sound cannot be decoded (") + sf_error_number(damage) + ")";
     return false;
   }
@@ -118,24 +168,6 @@ void TrimSilence(std::vector<float>& samples, int rate_hz) {
   const size_t to = std::min(samples.size(), end + breath);
   samples = std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from),
                                samples.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
-bool Resample(std::vector<float>& samples, int rate_hz, std::string& error) {
-  const double ratio = kClipRateHz / rate_hz;
-  std::vector<float> out(static_cast<size_t>(std::ceil(samples.size() * ratio)) + 16);
-  SRC_DATA data{};
-  data.data_in = samples.data();
-  data.input_frames = static_cast<long>(samples.size());
-  data.data_out = out.data();
-  data.output_frames = static_cast<long>(out.size());
-  data.src_ratio = ratio;
-  if (int rc = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1); rc != 0) {
-    error = std::string("resampling failed (") + src_strerror(rc) + ")";
-    return false;
-  }
-  out.resize(static_cast<size_t>(data.output_frames_gen));
-  samples.swap(out);
-  return true;
 }
 
 // Every clip about as loud as the others: its average level brought to a
@@ -196,23 +228,48 @@ std::vector<uint8_t> MakeVoc(const std::vector<uint8_t>& samples) {
   return out;
 }
 
-bool ConvertRecording(const uint8_t* recording, size_t size, std::vector<uint8_t>& voc,
-                      std::string& error) {
+namespace {
+
+// Trimmed and levelled into a clip, once read.
+bool ConvertOpened(SNDFILE* file, const SF_INFO& info, std::vector<uint8_t>& voc,
+                   std::string& error, ConvertCounts* counts) {
   std::vector<float> samples;
-  int rate_hz = 0;
-  if (!ReadMono(recording, size, samples, rate_hz, error)) return false;
-  TrimSilence(samples, rate_hz);
+  ConvertCounts mine;
+  const bool read = ReadAtClipRate(file, info, samples, counts ? *counts : mine, error);
+  sf_close(file);
+  if (!read) return false;
+  TrimSilence(samples, static_cast<int>(std::lround(kClipRateHz)));
   if (samples.empty()) {
     error = "it holds only silence";
     return false;
   }
-  if (!Resample(samples, rate_hz, error)) return false;
-  if (samples.empty()) {
-    error = "it is too short to be heard";
-    return false;
-  }
   voc = MakeVoc(Level(samples));
   return true;
+}
+
+bool Unreadable(std::string& error) {
+  error = std::string("not a recording that can be read (") + sf_strerror(nullptr) + ")";
+  return false;
+}
+
+}  // namespace
+
+bool ConvertRecording(const uint8_t* recording, size_t size, std::vector<uint8_t>& voc,
+                      std::string& error, ConvertCounts* counts) {
+  SF_VIRTUAL_IO io = {Length, Seek, Read, Write, Tell};
+  Memory memory{recording, static_cast<sf_count_t>(size), 0};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  if (!file) return Unreadable(error);
+  return ConvertOpened(file, info, voc, error, counts);
+}
+
+bool ConvertRecordingFrom(int fd, std::vector<uint8_t>& voc, std::string& error,
+                          ConvertCounts* counts) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+  if (!file) return Unreadable(error);
+  return ConvertOpened(file, info, voc, error, counts);
 }
 
 }  // namespace clip

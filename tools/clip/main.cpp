@@ -1,15 +1,15 @@
 // qez-clip RECORDING OUT.voc: a recording made on a phone or a computer into a
 // clip the program plays in place of one of its own.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/program.h"
 #include "tools/clip/clip_convert.h"
 
 namespace {
@@ -20,56 +20,23 @@ constexpr const char* kUsage =
     "clip qez plays: silence cut at both ends, the level evened out, 8-bit mono\n"
     "at the rate of qez's own clips. Name OUT.voc after the clip it replaces\n"
     "(tov.voc, gnehedar.voc, gmezuyan.voc, taut.voc, ...) and put it in\n"
-    "~/.local/share/qez/voices/ (or the folder --voices names).\n";
+    "~/.local/share/qez/voices/ (or the folder --voices names). A file at OUT.voc\n"
+    "is replaced only when it is a clip.\n";
 
-// The whole file, refused when it is not a regular file (a FIFO would hang)
-// or larger than any recording of ten minutes.
-bool ReadWhole(const char* path, std::vector<uint8_t>& bytes, std::string& error) {
-  constexpr off_t kMaxBytes = off_t{1} << 30;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
-    error = std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode) || st.st_size > kMaxBytes) {
-    error = S_ISREG(st.st_mode) ? "too large for a recording" : "not a file";
-    ::close(fd);
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
+constexpr char kVocSignature[] = "Creative Voice File\x1A";
+
+// A file already at OUT is replaced only when it is a clip: the arguments
+// given the wrong way round, or a name of the settings or the record, must
+// not cost the file that stands there.
+bool MayReplace(const std::string& out) {
+  int16_t result = 0;
+  const int fd = files::OpenRegular(out, O_RDONLY, result);
+  if (fd < 0) return true;  // nothing there, or what the write refuses itself
+  char head[sizeof kVocSignature - 1] = {};
+  const bool clip = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                    std::memcmp(head, kVocSignature, sizeof head) == 0;
   ::close(fd);
-  return true;
-}
-
-// Written to a new file beside the target that then replaces it, so a clip
-// being played or a full disk never leaves half a clip behind.
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return error = std::strerror(errno), false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  error = std::strerror(errno ? errno : EIO);
-  ::unlink(temp.c_str());
-  return false;
+  return clip;
 }
 
 }  // namespace
@@ -83,15 +50,33 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  std::vector<uint8_t> recording, voc;
+  const std::string in = argv[1], out = argv[2];
+  std::vector<uint8_t> voc;
   std::string error;
-  if (!ReadWhole(argv[1], recording, error) ||
-      !clip::ConvertRecording(recording.data(), recording.size(), voc, error)) {
-    std::fprintf(stderr, "qez-clip: cannot make a clip of %s: %s\n", argv[1], error.c_str());
+  // A FIFO or a device would hang or never end: only a regular file is read,
+  // through the descriptor that was judged one.
+  int16_t result = 0;
+  const int fd = files::OpenRegular(in, O_RDONLY, result);
+  if (fd < 0) error = files::ResultText(result);
+  const bool made = fd >= 0 && clip::ConvertRecordingFrom(fd, voc, error);
+  if (fd >= 0) ::close(fd);
+  if (!made) {
+    std::fprintf(stderr, "qez-clip: cannot make a clip of %s: %s\n", program::Printable(in).c_str(),
+                 error.c_str());
     return 1;
   }
-  if (!WriteWhole(argv[2], voc, error)) {
-    std::fprintf(stderr, "qez-clip: cannot write %s: %s\n", argv[2], error.c_str());
+  if (!MayReplace(out)) {
+    std::fprintf(stderr, "qez-clip: cannot write %s: it is not a clip, and is left as it is\n",
+                 program::Printable(out).c_str());
+    return 1;
+  }
+  // As qez writes its own files: a new file put in place once whole, never
+  // through a device, a FIFO or another user's link.
+  if (result = files::WriteOutput(
+          out, std::string_view(reinterpret_cast<const char*>(voc.data()), voc.size()));
+      result != 0) {
+    std::fprintf(stderr, "qez-clip: cannot write %s: %s\n", program::Printable(out).c_str(),
+                 files::ResultText(result));
     return 1;
   }
   return 0;
