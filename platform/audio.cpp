@@ -8,7 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/byte_ring.h"
+#include "host/byte_ring.h"
+#include "host/outputs.h"
 #include "platform/devices/pit.h"
 #include "platform/files.h"
 #include "platform/machine.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "host/links.h"
 #include "platform/files.h"
 
 namespace conf {

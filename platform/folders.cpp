@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/outputs.h"
 #include "platform/files.h"
 #include "platform/options.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/outputs.h"
 #include "platform/files.h"
 #include "platform/palette.h"
 

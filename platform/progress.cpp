@@ -14,6 +14,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "host/links.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "platform/trace.h"

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "host/byte_ring.h"
+#include "host/outputs.h"
 #include "platform/audio.h"
-#include "platform/byte_ring.h"
 #include "platform/files.h"
 #include "platform/timing.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/outputs.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/options.h"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/links.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless_script.h"
