@@ -13,6 +13,7 @@
 #include "platform/pointer.h"
 #include "platform/progress.h"
 #include "platform/timing.h"
+#include "platform/trace.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -76,10 +77,9 @@ uint8_t PadKeyCode() {
   return static_cast<uint8_t>(pad_key < 0 ? -pad_key - 1 : pad_key);
 }
 
-// Waits until one of `bits` is recorded or a pad button is pressed (pad_key)
-// and gives back what was recorded.
+// Waits until one of `bits` is recorded or a pad button has been pressed
+// (pad_key, cleared with the events) and gives back what was recorded.
 uint16_t WaitForMouseEvent(uint16_t bits) {
-  pad_key = pointer::kNoKey;
   for (;;) {
     uint16_t events = MouseState.events;
     if ((events & bits) || pad_key != pointer::kNoKey) return events;
@@ -117,15 +117,25 @@ bool PadMovesMarker() {
   return chosen;
 }
 
+void ClearMouseEvents() {
+  MouseState.events = 0;
+  pad_key = pointer::kNoKey;
+}
+
+// The spoken question plays inside the wait, once the events are cleared, so
+// that the click which stops it is the one chosen with.
 void ChooseWithMouse() {
   screen_input::MapScope map({nullptr, PadOnMousePath});
   MouseShow();
   ShowPadMarker(LightCyan);
-  MouseState.events = 0;
+  ClearMouseEvents();
+  SpeakQuestion();
   for (;;) {
     WaitForMouseEvent(LeftPressed | LeftReleased);
     if (pad_key != pointer::kNoKey) {
-      if (PadMovesMarker()) return MouseHide();
+      const bool chosen = PadMovesMarker();
+      pad_key = pointer::kNoKey;
+      if (chosen) return MouseHide();
       continue;
     }
     if (MouseState.x < 480 && MouseState.y > 160) break;
@@ -156,6 +166,7 @@ pointer::Keys NextPress(pointer::Button button, int, int) {
 void ChooseWithKeys() {
   screen_input::MapScope map({ChoosingPress, nullptr});
   tapped_place = 0;
+  SpeakQuestion();
   for (;;) {
     DrawAnswerMarker(Question.ChosenAnswer, LightCyan);
     uint8_t key = ReadKeyCode();
@@ -170,6 +181,7 @@ void ChooseWithKeys() {
 // One switch: the marker moves on by itself and the switch chooses its place.
 void ChooseByScanning() {
   screen_input::MapScope map({scanning::PressChooses, nullptr});
+  SpeakQuestion();
   for (;;) {
     DrawAnswerMarker(Question.ChosenAnswer, LightCyan);
     const bool pressed = scanning::SwitchWithinStep();
@@ -202,7 +214,7 @@ void JudgeAnswer() {
 void ReadNextKeyWithMouse() {
   screen_input::MapScope map({nullptr, PadOnMousePath});
   WaitMs(600);
-  MouseState.events = 0;
+  ClearMouseEvents();
   WritePrompt(texts::AnswerMouseNext, texts::AnswerMouseBack);
   uint16_t events = WaitForMouseEvent(LeftPressed | LeftReleased | RightPressed | RightReleased);
   // As on the key path, ESC goes back and any other key goes on.
@@ -441,22 +453,21 @@ void AskAnswer() {
   const uint64_t asked_ms = timing::NowMs();
   if (scanning::On()) {
     WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
-    SpeakQuestion();
     ChooseByScanning();
   } else if (MouseInUse()) {
     MouseState.events = 0;
     WritePrompt(texts::AnswerMouseChoose, texts::AnswerMouseButton);
-    SpeakQuestion();
     ChooseWithMouse();
   } else {
     WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
-    SpeakQuestion();
     ChooseWithKeys();
   }
   progress::Record(Shell.MenuKey, progress::Kind::kAnswer,
                    Question.ChosenAnswer == Question.RightAnswer,
                    static_cast<uint32_t>(timing::NowMs() - asked_ms));
   JudgeAnswer();
+  trace::Event("answer %d %s", Question.ChosenAnswer,
+               Question.ChosenAnswer == Question.RightAnswer ? "right" : "wrong");
   DrawAnswerMarker(Question.RightAnswer, LightRed);
   if (scanning::On())
     ReadNextKeyByScanning();
