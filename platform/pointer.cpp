@@ -187,6 +187,10 @@ void SetScreenMap(const ScreenMap& map) {
   state.held = HeldPress{};
 }
 
+ScreenMap CurrentScreenMap() {
+  return state.map;
+}
+
 bool PadUsed() {
   return state.pad_used;
 }

@@ -87,6 +87,7 @@ struct ScreenMap {
   Keys (*pad)(Pad button) = nullptr;                     // nullptr: the default keys
 };
 void SetScreenMap(const ScreenMap& map);
+ScreenMap CurrentScreenMap();
 // Whether a pad button has been pressed this run: screens show a pad's
 // highlight only then.
 bool PadUsed();

@@ -33,6 +33,8 @@ char VoiceChoiceAt(int x, int y) {
 int SettingsRowAt(int x, int y) {
   // The blue panel; rows r at y = 60r + 100, 40 pixels a cell and 20 between.
   if (x < 40 || x > 599) return 0;
+  // The title at y 60, 24 pixels high, with the panel's top above it.
+  if (y >= 40 && y < 110) return kSettingsTitle;
   for (int row = 1; row <= 3; ++row)
     if (y >= 60 * row + 90 && y < 60 * row + 150) return row;
   // The two hint lines at y 400 and 420, 8 pixels high.

@@ -17,8 +17,10 @@ char MenuKeyAt(int x, int y);
 // The voice choice's line under (x, y): '1' or '2', or 0.
 char VoiceChoiceAt(int x, int y);
 // The settings screen's row under (x, y): 1..3, kSettingsHints for the two
-// hint lines at the bottom, or 0.
+// hint lines at the bottom, kSettingsTitle for the panel's top around the
+// title, or 0. The second page's hint lines stand where the first's do.
 inline constexpr int kSettingsHints = -1;
+inline constexpr int kSettingsTitle = -2;
 int SettingsRowAt(int x, int y);
 // The answer place under (x, y) as a click chooses it (1..4), or 0 outside
 // the answer area.
@@ -44,13 +46,19 @@ void FrameLine(int x, int y, int chars, bool on);
 
 // ---- the map of the screen reading keys ----
 
-// Sets map for as long as it lives.
+// Sets map for as long as it lives, then gives back the one before (a page
+// opened from another's loop hands the pointer back to it).
 class MapScope {
  public:
-  explicit MapScope(const pointer::ScreenMap& map) { pointer::SetScreenMap(map); }
-  ~MapScope() { pointer::SetScreenMap({}); }
+  explicit MapScope(const pointer::ScreenMap& map) : before_(pointer::CurrentScreenMap()) {
+    pointer::SetScreenMap(map);
+  }
+  ~MapScope() { pointer::SetScreenMap(before_); }
   MapScope(const MapScope&) = delete;
   MapScope& operator=(const MapScope&) = delete;
+
+ private:
+  pointer::ScreenMap before_;
 };
 
 // A map for a screen where any press is Enter (the title, the help pages).
