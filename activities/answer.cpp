@@ -59,6 +59,23 @@ void WritePrompt(std::string_view row23, std::string_view row24) {
   WriteAtCursor(row24);
 }
 
+// The rows before choosing and after judging, for the hand in use.
+void WriteChoosePrompt() {
+  using screen_input::Worded;
+  WritePrompt(Worded(texts::AnswerKeysChoose, texts::AnswerTouchChoose, texts::AnswerSwitchChoose,
+                     texts::AnswerPadChoose),
+              Worded(texts::AnswerKeysEnter, texts::AnswerTouchEnter, texts::AnswerSwitchEnter,
+                     texts::AnswerPadEnter));
+}
+
+void WriteNextPrompt() {
+  using screen_input::Worded;
+  WritePrompt(Worded(texts::AnswerKeysNext, texts::AnswerTouchNext, texts::AnswerSwitchNext,
+                     texts::AnswerPadNext),
+              Worded(texts::AnswerKeysBack, texts::AnswerTouchBack, texts::AnswerSwitchBack,
+                     texts::AnswerPadBack));
+}
+
 bool MouseInUse() {
   return Shell.MouseOn == 1;
 }
@@ -228,7 +245,7 @@ void ReadNextKeyWithMouse() {
 
 void ReadNextKeyWithKeys() {
   screen_input::MapScope map({NextPress, nullptr});
-  WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
+  WriteNextPrompt();
   if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
   uint8_t key = ReadKeyCode();
   Question.NextKey = static_cast<char>(key);
@@ -244,7 +261,7 @@ void ReadNextKeyWithKeys() {
 void ReadNextKeyByScanning() {
   screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
   scanning::DropWaiting();
-  WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
+  WriteNextPrompt();
   if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
   Question.NextKey = static_cast<char>(scanning::ReadSwitchHeld() ? KeyEsc : KeyEnter);
 }
@@ -452,14 +469,14 @@ void AskAnswer() {
   // The child's time runs from the prompt that invites the choice.
   const uint64_t asked_ms = timing::NowMs();
   if (scanning::On()) {
-    WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
+    WriteChoosePrompt();
     ChooseByScanning();
   } else if (MouseInUse()) {
     MouseState.events = 0;
     WritePrompt(texts::AnswerMouseChoose, texts::AnswerMouseButton);
     ChooseWithMouse();
   } else {
-    WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
+    WriteChoosePrompt();
     ChooseWithKeys();
   }
   progress::Record(Shell.MenuKey, progress::Kind::kAnswer,

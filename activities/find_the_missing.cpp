@@ -116,7 +116,9 @@ void ShowInstructions() {
   SetColor(LightMagenta);
   for (int j = 0; j <= 5; ++j) OutTextXY(30, 100 + 40 * j, *kLines[j]);
   SetColor(Yellow);
-  OutTextXY(30, 380, texts::FindPrompt);
+  OutTextXY(30, 380,
+            screen_input::Worded(texts::FindPrompt, texts::FindPromptTouch, texts::FindPromptSwitch,
+                                 texts::FindPromptPad));
 }
 
 void DrawGridPicture(int16_t number, int x, int y) {
@@ -213,7 +215,9 @@ void ShowCompletion() {
   HappyFace();
   SetColor(LightRed);
   SetTextStyle(DefaultFont, HorizDir, 1);
-  OutTextXY(1, GetMaxY() - 20, texts::FindClosing);
+  OutTextXY(1, GetMaxY() - 20,
+            screen_input::Worded(texts::FindClosing, texts::FindClosingTouch,
+                                 texts::FindClosingSwitch, texts::FindClosingPad));
   PlayTitleTune(SoundOn());
 }
 

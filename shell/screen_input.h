@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/pointer.h"
 
@@ -25,6 +26,18 @@ int SettingsRowAt(int x, int y);
 // The answer place under (x, y) as a click chooses it (1..4), or 0 outside
 // the answer area.
 int AnswerPlaceAt(int x, int y);
+
+// ---- the hand the hints are worded for ----
+
+// The screens' rows that tell how to answer and go on name the keys, unless
+// the child plays otherwise: the switch while scanning, else (with the mouse
+// flag 0, whose mouse rows stay as they are) the finger or the pad that gave
+// the last input. Asked each time the rows are drawn.
+enum class HintHand { kKeys, kTouch, kSwitch, kPad };
+HintHand HandForHints();
+// The text of those four for the hand in use.
+std::string_view Worded(std::string_view keys, std::string_view touch, std::string_view one_switch,
+                        std::string_view pad);
 
 // ---- rows a pad or the scanning goes over ----
 
