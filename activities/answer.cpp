@@ -13,6 +13,7 @@
 #include "platform/pointer.h"
 #include "platform/progress.h"
 #include "platform/timing.h"
+#include "platform/trace.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -58,6 +59,23 @@ void WritePrompt(std::string_view row23, std::string_view row24) {
   WriteAtCursor(row24);
 }
 
+// The rows before choosing and after judging, for the hand in use.
+void WriteChoosePrompt() {
+  using screen_input::Worded;
+  WritePrompt(Worded(texts::AnswerKeysChoose, texts::AnswerTouchChoose, texts::AnswerSwitchChoose,
+                     texts::AnswerPadChoose),
+              Worded(texts::AnswerKeysEnter, texts::AnswerTouchEnter, texts::AnswerSwitchEnter,
+                     texts::AnswerPadEnter));
+}
+
+void WriteNextPrompt() {
+  using screen_input::Worded;
+  WritePrompt(Worded(texts::AnswerKeysNext, texts::AnswerTouchNext, texts::AnswerSwitchNext,
+                     texts::AnswerPadNext),
+              Worded(texts::AnswerKeysBack, texts::AnswerTouchBack, texts::AnswerSwitchBack,
+                     texts::AnswerPadBack));
+}
+
 bool MouseInUse() {
   return Shell.MouseOn == 1;
 }
@@ -76,10 +94,9 @@ uint8_t PadKeyCode() {
   return static_cast<uint8_t>(pad_key < 0 ? -pad_key - 1 : pad_key);
 }
 
-// Waits until one of `bits` is recorded or a pad button is pressed (pad_key)
-// and gives back what was recorded.
+// Waits until one of `bits` is recorded or a pad button has been pressed
+// (pad_key, cleared with the events) and gives back what was recorded.
 uint16_t WaitForMouseEvent(uint16_t bits) {
-  pad_key = pointer::kNoKey;
   for (;;) {
     uint16_t events = MouseState.events;
     if ((events & bits) || pad_key != pointer::kNoKey) return events;
@@ -117,15 +134,25 @@ bool PadMovesMarker() {
   return chosen;
 }
 
+void ClearMouseEvents() {
+  MouseState.events = 0;
+  pad_key = pointer::kNoKey;
+}
+
+// The spoken question plays inside the wait, once the events are cleared, so
+// that the click which stops it is the one chosen with.
 void ChooseWithMouse() {
   screen_input::MapScope map({nullptr, PadOnMousePath});
   MouseShow();
   ShowPadMarker(LightCyan);
-  MouseState.events = 0;
+  ClearMouseEvents();
+  SpeakQuestion();
   for (;;) {
     WaitForMouseEvent(LeftPressed | LeftReleased);
     if (pad_key != pointer::kNoKey) {
-      if (PadMovesMarker()) return MouseHide();
+      const bool chosen = PadMovesMarker();
+      pad_key = pointer::kNoKey;
+      if (chosen) return MouseHide();
       continue;
     }
     if (MouseState.x < 480 && MouseState.y > 160) break;
@@ -156,6 +183,7 @@ pointer::Keys NextPress(pointer::Button button, int, int) {
 void ChooseWithKeys() {
   screen_input::MapScope map({ChoosingPress, nullptr});
   tapped_place = 0;
+  SpeakQuestion();
   for (;;) {
     DrawAnswerMarker(Question.ChosenAnswer, LightCyan);
     uint8_t key = ReadKeyCode();
@@ -170,6 +198,7 @@ void ChooseWithKeys() {
 // One switch: the marker moves on by itself and the switch chooses its place.
 void ChooseByScanning() {
   screen_input::MapScope map({scanning::PressChooses, nullptr});
+  SpeakQuestion();
   for (;;) {
     DrawAnswerMarker(Question.ChosenAnswer, LightCyan);
     const bool pressed = scanning::SwitchWithinStep();
@@ -202,7 +231,7 @@ void JudgeAnswer() {
 void ReadNextKeyWithMouse() {
   screen_input::MapScope map({nullptr, PadOnMousePath});
   WaitMs(600);
-  MouseState.events = 0;
+  ClearMouseEvents();
   WritePrompt(texts::AnswerMouseNext, texts::AnswerMouseBack);
   uint16_t events = WaitForMouseEvent(LeftPressed | LeftReleased | RightPressed | RightReleased);
   // As on the key path, ESC goes back and any other key goes on.
@@ -216,7 +245,7 @@ void ReadNextKeyWithMouse() {
 
 void ReadNextKeyWithKeys() {
   screen_input::MapScope map({NextPress, nullptr});
-  WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
+  WriteNextPrompt();
   if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
   uint8_t key = ReadKeyCode();
   Question.NextKey = static_cast<char>(key);
@@ -232,7 +261,7 @@ void ReadNextKeyWithKeys() {
 void ReadNextKeyByScanning() {
   screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
   scanning::DropWaiting();
-  WritePrompt(texts::AnswerKeysNext, texts::AnswerKeysBack);
+  WriteNextPrompt();
   if (Question.ChosenAnswer == Question.RightAnswer) PlayTitleTune(SoundOn());
   Question.NextKey = static_cast<char>(scanning::ReadSwitchHeld() ? KeyEsc : KeyEnter);
 }
@@ -440,23 +469,22 @@ void AskAnswer() {
   // The child's time runs from the prompt that invites the choice.
   const uint64_t asked_ms = timing::NowMs();
   if (scanning::On()) {
-    WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
-    SpeakQuestion();
+    WriteChoosePrompt();
     ChooseByScanning();
   } else if (MouseInUse()) {
     MouseState.events = 0;
     WritePrompt(texts::AnswerMouseChoose, texts::AnswerMouseButton);
-    SpeakQuestion();
     ChooseWithMouse();
   } else {
-    WritePrompt(texts::AnswerKeysChoose, texts::AnswerKeysEnter);
-    SpeakQuestion();
+    WriteChoosePrompt();
     ChooseWithKeys();
   }
   progress::Record(Shell.MenuKey, progress::Kind::kAnswer,
                    Question.ChosenAnswer == Question.RightAnswer,
                    static_cast<uint32_t>(timing::NowMs() - asked_ms));
   JudgeAnswer();
+  trace::Event("answer %d %s", Question.ChosenAnswer,
+               Question.ChosenAnswer == Question.RightAnswer ? "right" : "wrong");
   DrawAnswerMarker(Question.RightAnswer, LightRed);
   if (scanning::On())
     ReadNextKeyByScanning();

@@ -15,6 +15,7 @@
 #include "platform/pacing.h"
 #include "platform/progress.h"
 #include "platform/timing.h"
+#include "platform/trace.h"
 #include "shell/choices.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -115,7 +116,9 @@ void ShowInstructions() {
   SetColor(LightMagenta);
   for (int j = 0; j <= 5; ++j) OutTextXY(30, 100 + 40 * j, *kLines[j]);
   SetColor(Yellow);
-  OutTextXY(30, 380, texts::FindPrompt);
+  OutTextXY(30, 380,
+            screen_input::Worded(texts::FindPrompt, texts::FindPromptTouch, texts::FindPromptSwitch,
+                                 texts::FindPromptPad));
 }
 
 void DrawGridPicture(int16_t number, int x, int y) {
@@ -194,7 +197,8 @@ void ShowCounter() {
 }
 
 void PressOnPlace() {
-  if (Game.LowerPicture[Game.GridCursor] == kHiddenTarget) {
+  const bool right = Game.LowerPicture[Game.GridCursor] == kHiddenTarget;
+  if (right) {
     const uint64_t now_ms = timing::NowMs();
     progress::Record(Shell.MenuKey, progress::Kind::kFind, true,
                      static_cast<uint32_t>(now_ms - Game.LastFindMs));
@@ -204,13 +208,16 @@ void PressOnPlace() {
   }
   Game.LowerPicture[Game.GridCursor] = kPlaceTried;  // a place counts once
   ShowCounter();
+  trace::Event("answer %d %s", Game.GridCursor, right ? "right" : "wrong");
 }
 
 void ShowCompletion() {
   HappyFace();
   SetColor(LightRed);
   SetTextStyle(DefaultFont, HorizDir, 1);
-  OutTextXY(1, GetMaxY() - 20, texts::FindClosing);
+  OutTextXY(1, GetMaxY() - 20,
+            screen_input::Worded(texts::FindClosing, texts::FindClosingTouch,
+                                 texts::FindClosingSwitch, texts::FindClosingPad));
   PlayTitleTune(SoundOn());
 }
 
@@ -234,8 +241,9 @@ pointer::Keys NextGamePress(pointer::Button button, int, int) {
 
 // The ring moves on by itself; the switch is Enter where it stands, or held
 // ESC.
-uint8_t ScanForPlace() {
+uint8_t ScanForPlace(bool ask) {
   screen_input::MapScope map({scanning::PressGoesOnOrBack, nullptr});
+  if (ask) SpeakQuestionClip("q9.voc");
   for (;;) {
     BlinkRing(timing::NowMs() + static_cast<uint64_t>(Choices.ScanMs));
     if (keyboard::CodesWaiting() > 0) break;
@@ -246,10 +254,13 @@ uint8_t ScanForPlace() {
   return scanning::ReadSwitchHeld() ? KeyEsc : KeyEnter;
 }
 
-uint8_t ReadSearchKey() {
-  if (scanning::On()) return ScanForPlace();
+// The game's spoken question (ask) plays inside the first wait, with the
+// screen's map set, so that what stops it is the child's first move.
+uint8_t ReadSearchKey(bool ask) {
+  if (scanning::On()) return ScanForPlace(ask);
   screen_input::MapScope map({SearchPress, nullptr});
   tapped_place = 0;
+  if (ask) SpeakQuestionClip("q9.voc");
   BlinkRing();
   uint8_t key = ReadKeyCode();
   if (key == KeyEsc) return key;
@@ -282,9 +293,11 @@ char ReadNextGameKey(bool interrupted) {
 // ESC. False on ESC.
 bool SearchForTargets() {
   Game.GridCursor = 1;
+  bool ask = true;
   while (Game.TargetsLeft > 0) {
     SaveUnderRing();
-    uint8_t key = ReadSearchKey();
+    uint8_t key = ReadSearchKey(ask);
+    ask = false;
     if (key == KeyEsc) return false;
     if (key == KeyEnter)
       PressOnPlace();
@@ -312,7 +325,6 @@ void FindTheMissing() {
   ClearScreen();
   while (Question.NextKey != KeyEsc) {
     SetUpGame();
-    SpeakQuestionClip("q9.voc");
     const bool completed = SearchForTargets();
     Question.NextKey = ReadNextGameKey(!completed);
   }

@@ -13,6 +13,10 @@ struct KeyBuffer {
   int count = 0;
 } buffer;
 
+// Every push so far, kept or dropped: how the pointer tells that keys came
+// after its own last input.
+uint64_t pushes = 0;
+
 bool Push(uint8_t code) {
   if (buffer.count >= keyboard::kBufferCodes) return false;
   buffer.codes[(buffer.head + buffer.count) % keyboard::kBufferCodes] = code;
@@ -57,10 +61,12 @@ uint8_t ReadKeyCode() {
 
 namespace keyboard {
 void PushCode(uint8_t code) {
+  ++pushes;
   Push(code);
 }
 
 void PushExtended(uint8_t scan_code) {
+  ++pushes;
   if (buffer.count + 2 > kBufferCodes) return;
   Push(0);
   Push(scan_code);
@@ -72,6 +78,9 @@ void Clear() {
 }
 int CodesWaiting() {
   return buffer.count;
+}
+uint64_t Pushes() {
+  return pushes;
 }
 
 void KeyDown(uint8_t code) {

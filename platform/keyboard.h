@@ -39,6 +39,8 @@ void PushCode(uint8_t code);
 void PushExtended(uint8_t scan_code);
 void Clear();
 int CodesWaiting();
+// How many times PushCode or PushExtended has been called this run.
+uint64_t Pushes();
 
 // Keys held down, for a gesture no small child makes by chance. The backends
 // report a key going down and coming up by the code it types (repeats while

@@ -99,18 +99,28 @@ struct PointerState {
   HeldPress held;
   bool pad_used = false;
   bool buttons_down[2] = {false, false};
+  uint64_t presses = 0;
+  Hand hand = Hand::kKeys;
+  uint64_t key_pushes = 0;  // keyboard::Pushes() after the pointer's own
 } state;
 
 uint64_t Now() {
   return backend::Current().now_ms();
 }
 
+// The keys a press gives are still that press's hand.
 void PushKey(int key) {
   if (key == kNoKey) return;
   if (key < 0)
     keyboard::PushExtended(static_cast<uint8_t>(-key - 1));
   else
     keyboard::PushCode(static_cast<uint8_t>(key));
+  state.key_pushes = keyboard::Pushes();
+}
+
+void Used(Hand hand) {
+  state.hand = hand;
+  state.key_pushes = keyboard::Pushes();
 }
 
 // A press's keys: now, or once it has lasted.
@@ -125,6 +135,7 @@ void Give(const Keys& keys, uint64_t since_ms) {
 
 void Pressed(Button button, int x, int y, uint64_t since_ms) {
   state.buttons_down[static_cast<int>(button)] = true;
+  ++state.presses;
   state.held = HeldPress{};
   if (!state.map.press) return;
   Give(state.map.press(button, x, y), since_ms);
@@ -176,8 +187,24 @@ void SetScreenMap(const ScreenMap& map) {
   state.held = HeldPress{};
 }
 
+ScreenMap CurrentScreenMap() {
+  return state.map;
+}
+
 bool PadUsed() {
   return state.pad_used;
+}
+
+Hand LastHand() {
+  return keyboard::Pushes() != state.key_pushes ? Hand::kKeys : state.hand;
+}
+
+uint64_t Presses() {
+  return state.presses;
+}
+
+bool Down() {
+  return state.buttons_down[0] || state.buttons_down[1];
 }
 
 Keys DefaultPadKeys(Pad button) {
@@ -200,6 +227,7 @@ Keys DefaultPadKeys(Pad button) {
 }
 
 void FingerDown(int64_t finger, int x, int y) {
+  Used(Hand::kTouch);
   std::vector<GestureEvent> out;
   state.gestures.Down(finger, x, y, Now(), out);
   Queue(out);
@@ -223,6 +251,7 @@ void MouseMoved(int x, int y) {
 
 void MouseButton(Button button, bool pressed) {
   if (pressed == state.buttons_down[static_cast<int>(button)]) return;
+  Used(Hand::kMouse);
   mouse_driver::ButtonEvent(button == Button::kLeft ? mouse_driver::kLeft : mouse_driver::kRight,
                             pressed);
   int x = 0, y = 0;
@@ -242,6 +271,8 @@ void PadButton(Pad button, bool pressed) {
     return;
   }
   state.pad_used = true;
+  ++state.presses;
+  Used(Hand::kPad);
   state.held = HeldPress{};
   Give(state.map.pad ? state.map.pad(button) : DefaultPadKeys(button), Now());
   state.held.from_pad = true;

@@ -87,11 +87,26 @@ struct ScreenMap {
   Keys (*pad)(Pad button) = nullptr;                     // nullptr: the default keys
 };
 void SetScreenMap(const ScreenMap& map);
+ScreenMap CurrentScreenMap();
 // Whether a pad button has been pressed this run: screens show a pad's
 // highlight only then.
 bool PadUsed();
 // The pad's keys where a screen sets none: the arrows, A and START Enter, B ESC.
 Keys DefaultPadKeys(Pad button);
+
+// ---- the hand in use ----
+
+// What gave the program its last input: a finger, a mouse button, a pad
+// button, or the keyboard (kKeys also before any input at all). Screens word
+// their hints for it.
+enum class Hand { kKeys, kMouse, kTouch, kPad };
+Hand LastHand();
+// Presses of a mouse button, a finger or a pad button delivered so far this
+// run: a wait that must end at any press looks for it to change.
+uint64_t Presses();
+// A mouse button or a finger is down now (delivered as pressed and not yet
+// as released).
+bool Down();
 
 // ---- what the backends call ----
 

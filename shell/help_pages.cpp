@@ -7,6 +7,7 @@
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "shell/question_state.h"
 #include "shell/screen.h"
 #include "shell/screen_input.h"
@@ -32,11 +33,18 @@ const HelpLine kPageTwo[] = {
     {7, 20, &texts::HelpSettingsWhat}, {3, 24, &texts::HelpNextPage},
 };
 
+// Page 2's empty line tells of the finger once a finger was used.
+std::string_view Shown(const std::string_view* text) {
+  if (text == &texts::HelpEmpty && pointer::LastHand() == pointer::Hand::kTouch)
+    return texts::HelpTouch;
+  return *text;
+}
+
 template <size_t N>
 void WriteHelpLines(const HelpLine (&lines)[N]) {
   for (const HelpLine& line : lines) {
     SetTextCursor(line.column, line.row);
-    WriteAtCursor(*line.text);
+    WriteAtCursor(Shown(line.text));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "shell/scanning.h"
+#include "shell/shell_state.h"
 
 namespace screen_input {
 
@@ -33,6 +35,8 @@ char VoiceChoiceAt(int x, int y) {
 int SettingsRowAt(int x, int y) {
   // The blue panel; rows r at y = 60r + 100, 40 pixels a cell and 20 between.
   if (x < 40 || x > 599) return 0;
+  // The title at y 60, 24 pixels high, with the panel's top above it.
+  if (y >= 40 && y < 110) return kSettingsTitle;
   for (int row = 1; row <= 3; ++row)
     if (y >= 60 * row + 90 && y < 60 * row + 150) return row;
   // The two hint lines at y 400 and 420, 8 pixels high.
@@ -44,6 +48,33 @@ int AnswerPlaceAt(int x, int y) {
   if (x >= 480 || y <= 160) return 0;
   const int place = (x + 90) / 120;
   return place == 0 ? 1 : place;
+}
+
+HintHand HandForHints() {
+  if (scanning::On()) return HintHand::kSwitch;
+  if (Shell.MouseOn == 1) return HintHand::kKeys;
+  switch (pointer::LastHand()) {
+    case pointer::Hand::kTouch:
+      return HintHand::kTouch;
+    case pointer::Hand::kPad:
+      return HintHand::kPad;
+    default:
+      return HintHand::kKeys;
+  }
+}
+
+std::string_view Worded(std::string_view keys, std::string_view touch, std::string_view one_switch,
+                        std::string_view pad) {
+  switch (HandForHints()) {
+    case HintHand::kTouch:
+      return touch;
+    case HintHand::kSwitch:
+      return one_switch;
+    case HintHand::kPad:
+      return pad;
+    default:
+      return keys;
+  }
 }
 
 void FrameLine(int x, int y, int chars, bool on) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/pointer.h"
 
@@ -17,12 +18,26 @@ char MenuKeyAt(int x, int y);
 // The voice choice's line under (x, y): '1' or '2', or 0.
 char VoiceChoiceAt(int x, int y);
 // The settings screen's row under (x, y): 1..3, kSettingsHints for the two
-// hint lines at the bottom, or 0.
+// hint lines at the bottom, kSettingsTitle for the panel's top around the
+// title, or 0. The second page's hint lines stand where the first's do.
 inline constexpr int kSettingsHints = -1;
+inline constexpr int kSettingsTitle = -2;
 int SettingsRowAt(int x, int y);
 // The answer place under (x, y) as a click chooses it (1..4), or 0 outside
 // the answer area.
 int AnswerPlaceAt(int x, int y);
+
+// ---- the hand the hints are worded for ----
+
+// The screens' rows that tell how to answer and go on name the keys, unless
+// the child plays otherwise: the switch while scanning, else (with the mouse
+// flag 0, whose mouse rows stay as they are) the finger or the pad that gave
+// the last input. Asked each time the rows are drawn.
+enum class HintHand { kKeys, kTouch, kSwitch, kPad };
+HintHand HandForHints();
+// The text of those four for the hand in use.
+std::string_view Worded(std::string_view keys, std::string_view touch, std::string_view one_switch,
+                        std::string_view pad);
 
 // ---- rows a pad or the scanning goes over ----
 
@@ -44,13 +59,19 @@ void FrameLine(int x, int y, int chars, bool on);
 
 // ---- the map of the screen reading keys ----
 
-// Sets map for as long as it lives.
+// Sets map for as long as it lives, then gives back the one before (a page
+// opened from another's loop hands the pointer back to it).
 class MapScope {
  public:
-  explicit MapScope(const pointer::ScreenMap& map) { pointer::SetScreenMap(map); }
-  ~MapScope() { pointer::SetScreenMap({}); }
+  explicit MapScope(const pointer::ScreenMap& map) : before_(pointer::CurrentScreenMap()) {
+    pointer::SetScreenMap(map);
+  }
+  ~MapScope() { pointer::SetScreenMap(before_); }
   MapScope(const MapScope&) = delete;
   MapScope& operator=(const MapScope&) = delete;
+
+ private:
+  pointer::ScreenMap before_;
 };
 
 // A map for a screen where any press is Enter (the title, the help pages).

@@ -5,6 +5,8 @@
 #include "platform/folders.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/options.h"
+#include "platform/pointer.h"
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/trace.h"
@@ -94,6 +96,10 @@ std::string_view ValueText(int16_t flag) {
 
 void DrawSettingsScreen() {
   settings::DrawPage(180, texts::SettingsTitle, texts::SettingsHintEsc);
+  // For a parent: the way to the second page, in the margin under the panel.
+  SetColor(Blue);
+  OutTextXY((GetMaxX() + 1 - 8 * static_cast<int>(texts::SettingsMoreHint.size())) / 2, 456,
+            texts::SettingsMoreHint);
 
   SetTextStyle(DefaultFont, HorizDir, 2);
   SetColor(LightRed);
@@ -108,12 +114,18 @@ void DrawSettingsScreen() {
 
 // The row a tap chose, for the Enter it gave.
 int tapped_row = 0;
+// The last press was on the title: its TAB comes from a finger held there.
+bool title_pressed = false;
 
 // A tap on a row moves the cursor there and toggles it; on the hints, leaves.
+// A press held on the title as long as a parent holds TAB opens the second
+// page (not in the child-proof mode, where no press opens settings).
 pointer::Keys SettingsPress(pointer::Button, int x, int y) {
   const int row = screen_input::SettingsRowAt(x, y);
+  title_pressed = row == screen_input::kSettingsTitle && !CurrentOptions().kiosk;
+  if (title_pressed) return {KeyTab, settings_more::kHoldMs};
   if (row == screen_input::kSettingsHints) return {KeyEsc};
-  if (row == 0) return {};
+  if (row <= 0) return {};
   tapped_row = row;
   return {KeyEnter};
 }
@@ -138,9 +150,12 @@ void ApplyAllAtQuit() {
 }
 
 // The second page opens only for a parent's long press: a tap of TAB, which
-// a child may make, does nothing here.
+// a child may make, does nothing here. A held press gives its TAB while it is
+// still down.
 void OpenMoreIfHeld() {
-  if (!keyboard::HeldFor(KeyTab, settings_more::kHoldMs)) return;
+  const bool by_pointer = title_pressed && pointer::Down();
+  title_pressed = false;
+  if (!by_pointer && !keyboard::HeldFor(KeyTab, settings_more::kHoldMs)) return;
   program::SetAtQuit(ApplyAllAtQuit);
   MoreSettingsScreen();
   program::SetAtQuit(ApplySettings);
@@ -157,6 +172,7 @@ void SettingsScreen() {
   int row = 1;
   uint8_t key = '1';
   tapped_row = 0;
+  title_pressed = false;
   while (key != KeyEsc) {
     // After an extended key's 0 the scan code is waiting: it is the key.
     if (KeyWaiting()) {

@@ -10,6 +10,7 @@
 #include "shell/language.h"
 #include "shell/parents.h"
 #include "shell/screen.h"
+#include "shell/screen_input.h"
 #include "shell/settings.h"
 
 namespace settings_more {
@@ -74,6 +75,17 @@ void DrawPage(const std::vector<Row>& rows) {
   }
 }
 
+size_t row_count = 0;
+int tapped_row = kNoRow;
+
+pointer::Keys MorePress(pointer::Button, int x, int y) {
+  const int row = RowAt(x, y, row_count);
+  if (row == kHintsRow) return {KeyEsc};
+  if (row == kNoRow) return {};
+  tapped_row = row;
+  return {KeyEnter};
+}
+
 // One step of the row's value: forwards for Enter and Left (the way a
 // right-to-left line reads on), backwards for Right.
 void Step(Row& row, int by) {
@@ -85,6 +97,16 @@ void Step(Row& row, int by) {
 }
 
 }  // namespace
+
+int RowAt(int x, int y, size_t rows) {
+  if (screen_input::SettingsRowAt(x, y) == screen_input::kSettingsHints) return kHintsRow;
+  if (x < 40 || x > 599) return kNoRow;
+  const int gap = RowGap(rows);
+  const int top = kFirstRowY - (gap - kTextPx) / 2;
+  if (y < top) return kNoRow;
+  const int row = (y - top) / gap;
+  return row < static_cast<int>(rows) ? row : kNoRow;
+}
 
 Row YesNoRow(std::string_view label, bool& flag) {
   Row row;
@@ -133,10 +155,18 @@ std::vector<Row> Rows() {
 void MoreSettingsScreen() {
   using settings_more::Row;
   std::vector<Row> rows = settings_more::Rows();
+  settings_more::row_count = rows.size();
+  settings_more::tapped_row = settings_more::kNoRow;
+  screen_input::MapScope map({settings_more::MorePress, nullptr});
   settings_more::DrawPage(rows);
   size_t row = 0;
   uint8_t key = 0;
   while (key != KeyEsc) {
+    if (key == KeyEnter && settings_more::tapped_row >= 0) {
+      settings_more::DrawValue(rows, row, LightCyan);
+      row = static_cast<size_t>(settings_more::tapped_row);
+    }
+    settings_more::tapped_row = settings_more::kNoRow;
     switch (key) {
       case KeyEnter:
         if (rows[row].held) {

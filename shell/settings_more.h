@@ -35,8 +35,15 @@ Row NumberRow(std::string_view label, std::vector<std::pair<int, std::string>> c
 // The rows of the page, in order from the top.
 std::vector<Row> Rows();
 
+// The row of a page of `rows` rows under (x, y) (pure): its index, kHintsRow
+// for the hint lines at the bottom, or kNoRow. Each row takes its share of
+// the gap around its line, across the panel.
+inline constexpr int kHintsRow = -1, kNoRow = -2;
+int RowAt(int x, int y, size_t rows);
+
 }  // namespace settings_more
 
 // Runs the page until ESC, then writes qez.conf (SaveChoices); set.dat is
-// not touched. The caller draws its own screen again afterwards.
+// not touched. The caller draws its own screen again afterwards. A tap on a
+// row steps its value as Enter there does; a tap on the hints is ESC.
 void MoreSettingsScreen();

@@ -2,11 +2,11 @@
 
 #include "data/texts.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/timing.h"
 #include "shell/choices.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
-#include "shell/screen_input.h"
 #include "shell/shell_state.h"
 #include "sound/voice.h"
 
@@ -37,30 +37,31 @@ bool CanSpeak() {
   return Voice.VoiceMode == VoiceCard && Voice.CardReady;
 }
 
+uint64_t presses_before = 0;
+
+// The mouse's own events count too: its driver records a button that reached
+// the program by no other way.
 bool PointerPressed() {
-  return (MouseState.events.load() & (LeftPressed | LeftReleased | RightPressed | RightReleased)) !=
-         0;
+  constexpr uint16_t kButtons = LeftPressed | LeftReleased | RightPressed | RightReleased;
+  return pointer::Presses() != presses_before ||
+         (Shell.MouseOn == 1 && (MouseState.events.load() & kButtons) != 0);
 }
 
-void SpeakWithoutTheMouse(const std::string& clip) {
-  // Without the mouse a press reaches the program only as a key: any press
-  // gives one here, so a tap stops the clip as a key does and the clip's
-  // loop uses it up.
-  screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
-  PlaySpokenClip(clip, nullptr);
-}
-
+// A key, a click, a tap or a pad button stops the clip and then does what it
+// does on the screen, as if no clip had played: the key stays waiting, the
+// screen's map has turned the press into its key, and the mouse's events
+// stay recorded for the choosing loop that follows.
 void Speak(const std::string& clip) {
   if (clip.empty()) return;
-  if (Shell.MouseOn != 1) return SpeakWithoutTheMouse(clip);
-  MouseState.events = 0;
-  if (!PlaySpokenClip(clip, PointerPressed)) return;
-  // A press that stopped the clip is used up with its release, or the
-  // release alone would then count as a click on an answer. Waiting by
-  // polling keeps a script that ends mid-press ending the run.
+  presses_before = pointer::Presses();
+  // Where the choosing reads the mouse it has just cleared its events (the
+  // press that stops the clip is then its first); elsewhere nothing reads them.
+  if (Shell.MouseOn == 1) MouseState.events = 0;
+  if (!PlaySpokenClip(clip, PointerPressed) || Shell.MouseOn != 1) return;
+  // A press still held acts, once, on its release, as a click does. Waiting
+  // by polling keeps a script that ends mid-press ending the run.
   while ((MouseState.events.load() & (LeftPressed | RightPressed)) != 0 && !KeyWaiting())
     WaitMs(10);
-  MouseState.events = 0;
 }
 
 }  // namespace
@@ -113,5 +114,5 @@ void SpeakPointedMenuRows() {
 
 void SpeakScannedMenuRow(char key) {
   if (!Choices.SpokenMenu || key < '1' || key > '9' || !spoken::CanSpeak()) return;
-  PlaySpokenClipLeavingKeys(std::string("m") + key + ".voc");
+  spoken::Speak(std::string("m") + key + ".voc");
 }

@@ -7,8 +7,11 @@
 #include <string_view>
 
 // The clip of the question on the screen (Question.QuestionText), said once
-// before the child answers; a key or a click during it stops it and is used
-// up, so it never answers for the child.
+// as the child's choosing begins. A key, click, tap or pad button during it
+// stops it and still counts: the key stays waiting, the screen's map (set
+// before) has made a press its key, and with the mouse on the press stays in
+// MouseState's events (a press still held, until its release), for the
+// choosing that follows.
 void SpeakQuestion();
 // The clip of a screen that writes no question line (activity 9).
 void SpeakQuestionClip(const std::string& clip);
@@ -19,6 +22,7 @@ void SpeakPointedMenuRows();
 // On the menu, scanning: the name of the activity whose row (its key, '1'..
 // '9') the frame has reached, as pointing says it but with the mouse on or
 // off. The switch pressed during it stops it and stays waiting, to choose.
+// Every clip here stops and hands on its press as SpeakQuestion's does.
 void SpeakScannedMenuRow(char key);
 
 namespace spoken {

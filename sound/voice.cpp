@@ -171,18 +171,13 @@ void PlayClipWith(const std::string& name, Control control) {
   CloseClipFile(file.handle);
 }
 
-// Until the clip ends, or a key or stop_asked stops it.
-bool SpokenControlLoop(bool (*stop_asked)(), bool keep_keys = false) {
+// Until the clip ends, or a key waiting or stop_asked stops it. The key is
+// left waiting, for the screen to act on as if no clip had played.
+bool SpokenControlLoop(bool (*stop_asked)()) {
   bool stopped = false;
   do {
     VoiceFeed();
-    bool stop = keep_keys && KeyWaiting();
-    // Every code waiting is used up: an extended key's two with it.
-    while (!keep_keys && KeyWaiting()) {
-      ReadKeyCode();
-      stop = true;
-    }
-    if (!stopped && (stop || (stop_asked && stop_asked()))) {
+    if (!stopped && (KeyWaiting() || (stop_asked && stop_asked()))) {
       VoiceStop();
       stopped = true;
     }
@@ -200,10 +195,6 @@ bool PlaySpokenClip(const std::string& name, bool (*stop_asked)()) {
   bool stopped = false;
   PlayClipWith(name, [&] { stopped = SpokenControlLoop(stop_asked); });
   return stopped;
-}
-
-void PlaySpokenClipLeavingKeys(const std::string& name) {
-  PlayClipWith(name, [] { SpokenControlLoop(nullptr, true); });
 }
 
 void ClipControlLoop() {

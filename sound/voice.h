@@ -30,14 +30,12 @@ void PlayPraiseClip();
 void PlayRetryClip();
 void PlayCardClip(const std::string& name);
 // A clip that says what a screen asks (a question, a menu row's name), played
-// through the card as PlayCardClip plays praise; but any key stops it and is
-// used up, Space and Enter too (nothing pauses it or plays it on), and so
-// does stop_asked returning true (a click or a tap; nullptr: keys only).
+// through the card as PlayCardClip plays praise; but a key waiting stops it
+// and stays waiting, Space and Enter too (nothing pauses it or plays it on),
+// and so does stop_asked returning true (a click or a tap; nullptr: keys
+// only). The screen then acts on what stopped it as if no clip had played.
 // True when it was stopped so.
 bool PlaySpokenClip(const std::string& name, bool (*stop_asked)());
-// As PlaySpokenClip with keys only, but the key that stops it stays waiting:
-// for a screen where that key is the child's choice.
-void PlaySpokenClipLeavingKeys(const std::string& name);
 
 // The steps of PlayCardClip.
 struct ClipFile {

@@ -88,6 +88,21 @@ settings_left() {
   fail "$1: the settings screen was never left; $(cat "$run/err.txt")"
 }
 
+# escape_until_left WHAT: Esc, and again each second while the settings screen
+# has not been left: a program slowed by a busy machine may still be opening
+# it, and the menu drops a tapped Esc in the child-proof mode.
+escape_until_left() {
+  local _
+  for _ in $(seq 10); do
+    xdotool key Escape
+    for _ in $(seq 10); do
+      [ -s "$run/set.dat" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "$1: the settings screen was never left; $(cat "$run/err.txt")"
+}
+
 start full --fullscreen
 expect "full screen without a window manager" "1024x768+0+0"
 # The settings from the menu and back (an Esc typed ahead of the settings
@@ -109,17 +124,18 @@ stop
 start kiosk --kiosk
 expect "the child-proof mode" "1024x768+0+0"
 # A tap of 0 does nothing; 0 held down for three seconds opens the settings.
-# The menu reads the key as it goes down and then waits for the hold; the
-# key's repeats, read once the settings screen is up, show the hold was taken.
+# The menu reads the key as it goes down and then waits for the hold: the
+# parent's long press is held as long as the mode asks (the input's own
+# length, not a wait for the program).
 to_menu
 # Three toggles (F11 and Alt+Enter ask for the same one) would leave it out.
 xdotool key F11 alt+Return F11 0
 seen 'read 48'
 xdotool keydown 0
-seen 'read 48' 4
+seen 'read 48' 2
+sleep 3.5
 xdotool keyup 0
-xdotool key Escape
-settings_left "the child-proof mode"
+escape_until_left "the child-proof mode"
 expect "the child-proof mode after F11 and Alt+Enter" "1024x768+0+0"
 stop
 

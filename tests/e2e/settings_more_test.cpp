@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -56,6 +57,44 @@ TEST(SettingsMore, ATapOfTabDoesNothing) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.First("choices write"), nullptr);
   e2e::DiffersFromGolden(run.Shot("settings.png"), "settings");
+}
+
+// Without a keyboard: a finger held on the title as long as a parent holds
+// TAB opens the page, where a tap on a row steps it and a tap on the hints
+// goes back. A shorter touch opens nothing, nor does the finger in the
+// child-proof mode.
+TEST(SettingsMore, AFingerHeldOnTheTitleOpensItAndTapsWorkOnIt) {
+  const struct {
+    const char* name;
+    const char* touch;
+    bool kiosk;
+    bool opens;
+  } cases[] = {
+      {"held", "touch 300 70 3200\n", false, true},
+      {"shorter", "touch 300 70 2500\n", false, false},
+      {"kiosk", "touch 300 70 3200\n", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::Options o;
+    o.dir = e2e::MakeTempDir();
+    if (c.kiosk) o.args = {"--kiosk"};
+    const std::string to_settings =
+        c.kiosk ? "key SPACE\nkey 2\nwait 1000\nhold 0 3200\nwait 100\n" : kToSettings;
+    // The first row (spoken questions), then the hints.
+    e2e::Run run = e2e::RunQez(to_settings + c.touch +
+                                   "wait 100\nshot more.png\ntap 300 136\nwait 100\n"
+                                   "tap 300 410\nwait 200\nshot back.png\nkey ESC\nwait 1000\n",
+                               o);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(IsMorePage(run.Shot("more.png")), c.opens);
+    EXPECT_FALSE(IsMorePage(run.Shot("back.png")));
+    EXPECT_EQ(run.First("choices write") != nullptr, c.opens);
+    if (c.opens) {
+      EXPECT_NE(e2e::ReadFile(o.dir + "/qez.conf").find("\nspoken_questions = yes\n"),
+                std::string::npos);
+    }
+  }
 }
 
 }  // namespace

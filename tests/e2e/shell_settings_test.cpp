@@ -263,8 +263,11 @@ TEST(ShellSettings, PanelLabelsAndValuesStandWhereTheyBelong) {
   EXPECT_EQ(s.At(40, 40), kBlue);
   EXPECT_EQ(s.At(599, 439), kBlue);
   EXPECT_EQ(s.At(600, 440), kLightCyan);
+  // The margin holds only the line for parents, in blue, under the panel.
+  const int margin_line = s.Count(0, 456, 639, 463, kBlue);
+  EXPECT_GT(margin_line, 0);
   EXPECT_EQ(s.Count(0, 0, 639, 479, kLightCyan),
-            640 * 480 - 560 * 400 + s.Count(40, 40, 599, 439, kLightCyan));
+            640 * 480 - 560 * 400 - margin_line + s.Count(40, 40, 599, 439, kLightCyan));
   // Title, hints and labels.
   EXPECT_GT(s.Count(180, 60, 467, 83, kLightMagenta), 0);
   EXPECT_GT(s.Count(100, 400, 355, 407, 10), 0);

@@ -1,7 +1,8 @@
 // Questions and menu names said through the card: when they are, and that a
-// key during one stops it without answering for the child.
+// key, a click or a tap during one stops it and still counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,35 +46,60 @@ TEST(Spoken, AQuestionIsSaidOnlyWhenPraiseWouldBeAndTheChoiceAsksForIt) {
   }
 }
 
-TEST(Spoken, AKeyAClickOrATapDuringTheQuestionStopsItAndDoesNotAnswer) {
+// The codes read and the places judged, in order: what a run answered.
+std::vector<std::string> Answered(const e2e::Run& run) {
+  std::vector<std::string> lines;
+  for (const e2e::TraceLine& t : run.trace)
+    if (t.event.rfind("read ", 0) == 0 || t.event.rfind("answer ", 0) == 0)
+      lines.push_back(t.event);
+  return lines;
+}
+
+// What stops a question's clip goes on to act as it would with no clip: the
+// same codes are read and the same place is judged with the clips on and
+// off, in every activity, with keys, a tap, a click and a press held past the
+// clip's stop (which acts once, on its release).
+TEST(Spoken, AKeyAClickOrATapDuringTheQuestionStopsItAndStillAnswers) {
   const struct {
     const char* set_dat;
-    const char* stop;
-  } cases[] = {
-      {"0100\r\n", "key ENTER\n"},
-      {"0100\r\n", "key SPACE\n"},  // which pauses praise
-      {"1100\r\n", "click 100 300\n"},
-      // A tap on an answer place, with the mouse and without it.
-      {"1100\r\n", "tap 100 300\n"},
-      {"0100\r\n", "tap 100 300\n"},
-      // A press held on: its release, after the clip, is no click either.
-      {"1100\r\n", "mouse 100 300\npress left\nwait 500\nrelease left\n"},
+    const char* input;
+    bool answers_in_9;  // the mouse driver's button alone: activity 9 reads keys
+  } inputs[] = {
+      {"0100\r\n", "key RIGHT RIGHT RIGHT ENTER\n", true},
+      {"0100\r\n", "tap 340 300\n", true},
+      {"1100\r\n", "click 340 300\n", false},
+      {"1100\r\n", "mouse 340 300\npress left\nwait 500\nrelease left\n", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stop);
-    e2e::Options o;
-    o.args = {"--spoken-questions", "yes"};
-    o.set_dat = c.set_dat;
-    o.write_set_dat = true;
-    e2e::Run run = e2e::RunQez(
-        std::string("key SPACE\nkey 1\nwait 1000\nkey 4\nwait 3000\n") + c.stop + "wait 4000\n", o);
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    const e2e::TraceLine* said = run.First("voice start q4.voc");
-    const e2e::TraceLine* end = run.First("voice end");
-    ASSERT_TRUE(said && end);
-    EXPECT_LE(end->ms, 4010u);  // at once, not when the clip would have ended
-    // Nothing was judged: no praise or retry clip.
-    EXPECT_EQ(run.Events("voice start").size(), 1u);
+  for (char activity = '1'; activity <= '9'; ++activity) {
+    // Each question is said 2.7 s after its key; activity 9's once its first
+    // key has drawn the game.
+    const std::string to_question =
+        std::string("key SPACE\nkey 1\nwait 1000\nkey ") + activity +
+        (activity == '9' ? "\nwait 1000\nkey SPACE\nwait 300\n" : "\nwait 3000\n");
+    for (const auto& in : inputs) {
+      SCOPED_TRACE(std::string(1, activity) + ": " + in.input);
+      e2e::Options o;
+      o.set_dat = in.set_dat;
+      o.write_set_dat = true;
+      std::vector<std::string> answered[2];
+      for (int on = 0; on <= 1; ++on) {
+        o.args = {"--spoken-questions", on ? "yes" : "no"};
+        e2e::Run run = e2e::RunQez(to_question + in.input + "wait 4000\n", o);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        answered[on] = Answered(run);
+        if (!on) continue;
+        // The clip was stopped by the input, not played to its end.
+        const std::vector<e2e::TraceLine> said = run.Events("voice start q");
+        const e2e::TraceLine* end = run.First("voice end");
+        ASSERT_TRUE(!said.empty() && end);
+        EXPECT_LE(end->ms, activity == '9' ? 3320u : 4010u);
+      }
+      EXPECT_EQ(answered[1], answered[0]);
+      if (activity == '9' && !in.answers_in_9) continue;
+      EXPECT_NE(std::find_if(answered[0].begin(), answered[0].end(),
+                             [](const std::string& l) { return l.rfind("answer ", 0) == 0; }),
+                answered[0].end());
+    }
   }
 }
 

@@ -120,4 +120,46 @@ TEST(TouchAndPad, APadAloneGoesFromTheTitleToAnAnswerAndBackWithTheMouseFlagOffO
   }
 }
 
+// The answer rows name the hand in use: a finger once the menu was tapped
+// (the mouse flag off), the switch while scanning. Keys alone keep the keys'
+// rows (the activity goldens), and so does a key after a tap, from the rows
+// drawn next. Help page 2 tells of the finger on its empty line once a
+// finger was used.
+TEST(TouchAndPad, TheHintRowsNameTheHandInUse) {
+  for (const char* name : {"touch-hints", "switch-hints"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(e2e::GoldenRunDiffers(name), 0)
+        << "if the change is meant, run tools/regenerate_golden.sh";
+  }
+  // The rows after judging (right of the face), by keys, a tap then keys, taps.
+  const std::string start = "key SPACE\nkey 2\nwait 1000\n";
+  const std::string judged = "wait 9000\nshot next.png\n";
+  const e2e::Screen by_keys =
+      e2e::RunQez(start + "key 4\nwait 3500\nkey ENTER\n" + judged).Shot("next.png");
+  const e2e::Screen tap_then_key =
+      e2e::RunQez(start + "tap 200 230\nwait 3500\nkey ENTER\n" + judged).Shot("next.png");
+  const e2e::Screen by_taps =
+      e2e::RunQez(start + "tap 200 230\nwait 3500\ntap 100 300\n" + judged).Shot("next.png");
+  int keys_rows = 0, differ_from_keys = 0, differ_from_taps = 0;
+  for (int y = 400; y <= 440; ++y)
+    for (int x = 50; x <= 495; ++x) {
+      keys_rows += by_keys.At(x, y) != 0;
+      differ_from_keys += tap_then_key.At(x, y) != by_keys.At(x, y);
+      differ_from_taps += by_taps.At(x, y) != by_keys.At(x, y);
+    }
+  EXPECT_GT(keys_rows, 0);
+  EXPECT_EQ(differ_from_keys, 0);
+  EXPECT_GT(differ_from_taps, 0);
+  // Help page 2's line 16 (from column 7, 28 characters): by a tap, and by keys.
+  for (bool tapped : {true, false}) {
+    const e2e::Screen page = e2e::RunQez(start +
+                                         (tapped ? "tap 200 355\nwait 3000\ntap 320 240\n"
+                                                 : "key H\nwait 3000\nkey ENTER\n") +
+                                         "wait 3000\nshot help.png\n")
+                                 .Shot("help.png");
+    const int area = 28 * 16 * 16;
+    EXPECT_EQ(page.Count(112, 279, 112 + 28 * 16 - 1, 294, 0) < area, tapped) << tapped;
+  }
+}
+
 }  // namespace

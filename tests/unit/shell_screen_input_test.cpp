@@ -23,7 +23,11 @@ TEST(ScreenInput, PointsFallOnTheRowsOfTheirScreens) {
       {200, 387, 0, 0, 0, 2},       // below the menu
       {79, 200, 0, 0, 1, 1},        // left of the menu's and the voice lines
       {300, 219, '3', '1', 2, 3},   // the voice lines meet at 220
-      {300, 220, '3', '2', 2, 3},  {300, 410, 0, 0, kSettingsHints, 3},  // the settings hints
+      {300, 220, '3', '2', 2, 3},
+      {300, 410, 0, 0, kSettingsHints, 3},  // the settings hints
+      {40, 40, 0, 0, kSettingsTitle, 0},    // the panel's top: the title
+      {599, 109, 0, 0, kSettingsTitle, 0},
+      {300, 110, 0, 0, 0, 0},    // under the title
       {20, 161, 0, 0, 0, 1},     // left of place 1 counts as place 1
       {300, 160, 0, '1', 1, 0},  // the answer area starts below y 160
   };
