@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/trace.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
@@ -13,7 +14,6 @@
 #include "platform/pointer.h"
 #include "platform/progress.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"

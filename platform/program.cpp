@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/outputs.h"
+#include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless.h"
@@ -23,7 +24,6 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 
 namespace {
 struct ProgramState {

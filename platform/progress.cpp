@@ -15,9 +15,9 @@
 #include <iterator>
 
 #include "host/links.h"
+#include "host/trace.h"
 #include "platform/files.h"
 #include "platform/program.h"
-#include "platform/trace.h"
 
 namespace progress {
 namespace {

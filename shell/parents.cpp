@@ -6,12 +6,12 @@
 
 #include "data/texts.h"
 #include "host/outputs.h"
+#include "host/trace.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/options.h"
 #include "platform/program.h"
 #include "platform/progress.h"
-#include "platform/trace.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "shell/report.h"

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "data/texts.h"
+#include "host/trace.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/graph.h"
@@ -9,7 +10,6 @@
 #include "platform/pointer.h"
 #include "platform/program.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 #include "shell/choices.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
