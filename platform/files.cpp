@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -207,12 +206,5 @@ std::string DataPath(std::string_view name) {
   if (path.back() != '/') path.push_back('/');
   path.append(name);
   return path;
-}
-
-std::string ExecutableDir() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  return exe.parent_path().string();
 }
 }  // namespace files

@@ -73,6 +73,4 @@ inline constexpr size_t kLineScanLimit = 64 * 1024;
 void SetDataDir(const std::string& dir);
 // name inside the data directory.
 std::string DataPath(std::string_view name);
-// The directory of the running executable (for the default data directory).
-std::string ExecutableDir();
 }  // namespace files

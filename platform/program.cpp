@@ -10,19 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "host/conf.h"
+#include "host/folders.h"
+#include "host/options.h"
 #include "host/outputs.h"
 #include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl.h"
-#include "platform/conf.h"
 #include "platform/devices/card.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/timing.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/folders.h"
+#include "host/options.h"
 #include "host/outputs.h"
 #include "host/trace.h"
 #include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/options.h"
 #include "platform/program.h"
 #include "platform/progress.h"
 #include "shell/choices.h"

@@ -2,10 +2,10 @@
 
 #include "activities/activities.h"
 #include "data/texts.h"
+#include "host/folders.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

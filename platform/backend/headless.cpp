@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/links.h"
+#include "host/options.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless_script.h"
@@ -21,7 +22,6 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/options.h"
 #include "platform/png.h"
 #include "platform/pointer.h"
 #include "platform/program.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/options.h"
 #include "platform/backend/headless.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "platform/options.h"
 #include "platform/png.h"
 #include "platform/program.h"
 #include "platform/timing.h"

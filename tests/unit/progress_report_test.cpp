@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folders.h"
+#include "host/folders.h"
 #include "platform/progress.h"
 #include "shell/report.h"
 

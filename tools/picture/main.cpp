@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/folders.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
 #include "platform/files.h"
@@ -200,7 +201,7 @@ bool SplitTwo(const std::string& s, char sep, long& a, long& b) {
 void ChooseDataDir(const std::string& given) {
   if (!given.empty()) return files::SetDataDir(given);
   if (const char* env = std::getenv("QEZ_DATA"); env && *env) return files::SetDataDir(env);
-  files::SetDataDir(files::ExecutableDir() + "/data");
+  files::SetDataDir(folders::ExecutableDir() + "/data");
 }
 
 // The screen as the program has it once started: its glyphs for codes 128..255
