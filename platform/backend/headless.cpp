@@ -15,6 +15,7 @@
 
 #include "host/links.h"
 #include "host/options.h"
+#include "host/png.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless_script.h"
@@ -22,7 +23,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/png.h"
+#include "platform/palette.h"
 #include "platform/pointer.h"
 #include "platform/program.h"
 
@@ -115,7 +116,7 @@ void Carry(const Command& c) {
     }
     case Kind::kShot: {
       const std::string file = harness.script.names.substr(c.ms_or_first, c.count);
-      if (!png::WriteIndexed(file, Framebuffer(), kScreenWidth, kScreenHeight))
+      if (!png::WriteIndexed(file, Framebuffer(), kScreenWidth, kScreenHeight, kPalette))
         program::ReportRunFailure("script line %u: cannot write %s", c.line, file.c_str());
       break;
     }
