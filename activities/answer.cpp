@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/progress.h"
 #include "host/trace.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -12,7 +13,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/pacing.h"
 #include "platform/pointer.h"
-#include "platform/progress.h"
 #include "platform/timing.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/folders.h"
-#include "platform/progress.h"
+#include "host/progress.h"
 #include "shell/report.h"
 
 namespace {
