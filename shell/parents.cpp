@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/folders.h"
+#include "host/options.h"
+#include "host/outputs.h"
+#include "host/progress.h"
+#include "host/trace.h"
 #include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/options.h"
 #include "platform/program.h"
-#include "platform/progress.h"
-#include "platform/trace.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "shell/report.h"

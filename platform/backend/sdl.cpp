@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/options.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl_bench.h"
@@ -25,7 +26,6 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
-#include "platform/options.h"
 #include "platform/program.h"
 
 namespace sdl_backend {

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/progress.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl.h"
@@ -38,7 +39,6 @@
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
-#include "platform/progress.h"
 
 // Parks the program until the page sees a key, a pointer or a touch event, or
 // until timeout_ms have passed. The wake-up comes a task after the event, so

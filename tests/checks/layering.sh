@@ -18,18 +18,19 @@ src=$1
 
 # folder              may include (besides itself)
 table='
-shell                 activities pictures sound data platform
-activities            shell pictures sound data platform
-pictures              platform
-sound                 platform
+shell                 activities pictures sound data platform host
+activities            shell pictures sound data platform host
+pictures              platform host
+sound                 platform host
 data                  -
-platform              platform/devices platform/backend
-platform/devices      platform
-platform/backend      platform
-tools                 shell pictures sound data platform
-tests                 shell activities pictures sound data platform platform/devices platform/backend tools
-fuzz                  shell pictures sound platform platform/backend tools tests
-bench                 pictures sound platform platform/devices platform/backend
+platform              platform/devices platform/backend host
+platform/devices      platform host
+platform/backend      platform host
+host                  -
+tools                 shell pictures sound data platform host
+tests                 shell activities pictures sound data platform platform/devices platform/backend host tools
+fuzz                  shell pictures sound platform platform/backend host tools tests
+bench                 pictures sound platform platform/devices platform/backend host
 '
 
 declare -A allowed
@@ -73,7 +74,7 @@ while IFS=: read -r file line include; do
     hint=''
     [ "$from" = data ] && hint=' (data/ holds data; a program that builds data belongs in tools/)'
     fail "$file:$line: $from/ may not include $to/ (\"$include\")$hint"
-  elif [ "$from" = platform ] && [[ $file == *.h ]] && [ "$to" != platform ]; then
+  elif [ "$from" = platform ] && [[ $file == *.h ]] && [ "$to" != platform ] && [ "$to" != host ]; then
     fail "$file:$line: a platform header may not include $to/ (\"$include\")"
   fi
 done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
