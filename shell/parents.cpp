@@ -101,19 +101,14 @@ int RunReport(const Options& o) {
                      language.empty() || language == "auto" ? "he" : language, named);
 }
 
-#ifdef __EMSCRIPTEN__
-// The page's "report for parents" link: the same report, from the record the
-// browser keeps for this site. Called by the page while the program waits.
-extern "C" __attribute__((used, visibility("default"))) const char* qez_report_html() {
-  static std::string html;
+// The same report from the record this run keeps (the page's link to it, from
+// the record the browser keeps for this site), in the pack on screen,
+// whichever way it was chosen.
+std::string ReportOfThisRun() {
   std::vector<progress::Entry> entries;
   std::string error;
   const std::string& file = progress::RecordFile();
   if (file.empty() || !progress::ReadAll(file, entries, error)) entries.clear();
-  // The pack on screen, whichever way it was chosen (the address, the stored
-  // choice or the browser's language).
-  html = BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
+  return BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
                      ReportTextsFor(Language.Pack->code));
-  return html.c_str();
 }
-#endif

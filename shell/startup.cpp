@@ -6,6 +6,7 @@
 #include "host/progress.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -261,6 +262,7 @@ void ProgramMain() {
   ReadChoices();
   ChooseLanguage(first_run);
   ApplyParentsChoices();
+  backend::SetReportProvider(ReportOfThisRun);
   if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;
     MouseStart();
