@@ -48,6 +48,29 @@ int Screen::Count(int x1, int y1, int x2, int y2, uint8_t c) const {
   return n;
 }
 
+namespace {
+constexpr const char* kLocaleVariables[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+}  // namespace
+
+LocaleForRuns::LocaleForRuns(const char* lang) {
+  for (int i = 0; i < 3; ++i) {
+    const char* value = std::getenv(kLocaleVariables[i]);
+    saved_[i] = {value != nullptr, value != nullptr ? value : ""};
+    ::unsetenv(kLocaleVariables[i]);
+  }
+  if (lang != nullptr) ::setenv("LANG", lang, 1);
+}
+
+LocaleForRuns::~LocaleForRuns() {
+  for (int i = 0; i < 3; ++i) {
+    if (saved_[i].set) {
+      ::setenv(kLocaleVariables[i], saved_[i].value.c_str(), 1);
+    } else {
+      ::unsetenv(kLocaleVariables[i]);
+    }
+  }
+}
+
 std::string MakeTempDir() {
   static std::atomic<int> counter{0};
   const char* base = std::getenv("TMPDIR");

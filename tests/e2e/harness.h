@@ -96,6 +96,22 @@ int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
              const std::string& out_path = "", const std::string& err_path = "",
              bool as_nobody = false);
 
+// While it lives, the programs started see a locale of LANG alone (unset for
+// nullptr): LC_ALL and LC_MESSAGES are unset. The test's own are put back.
+class LocaleForRuns {
+ public:
+  explicit LocaleForRuns(const char* lang);
+  ~LocaleForRuns();
+  LocaleForRuns(const LocaleForRuns&) = delete;
+  LocaleForRuns& operator=(const LocaleForRuns&) = delete;
+
+ private:
+  struct Saved {
+    bool set = false;
+    std::string value;
+  } saved_[3];
+};
+
 // A fresh empty directory under the test temporary directory.
 std::string MakeTempDir();
 std::string ReadFile(const std::string& path);

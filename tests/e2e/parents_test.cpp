@@ -292,6 +292,33 @@ TEST(ParentsRecord, TheReportIsInTheRunsLanguage) {
     EXPECT_NE(page.find(c.words), std::string::npos);
     EXPECT_NE(page.find("id=\"activity-1\" data-answers=\"2\""), std::string::npos);
   }
+  // With no language chosen, the one a first run would take from the locale.
+  const struct {
+    const char* lang;
+    const char* head;
+    bool told;  // no pack for the locale's language: a line on stderr
+  } from_locale[] = {
+      {"en_US.UTF-8", "<html lang=\"en\" dir=\"ltr\">", false},
+      {"ja_JP.UTF-8", "<html lang=\"en\" dir=\"ltr\">", true},
+      {"POSIX", "<html lang=\"he\" dir=\"rtl\">", false},
+  };
+  for (const auto& c : from_locale) {
+    SCOPED_TRACE(c.lang);
+    const e2e::LocaleForRuns locale(c.lang);
+    const std::string page_path = dir + "/report.html";
+    for (const char* lang : {"", "auto"}) {
+      std::vector<std::string> args = {"--report",   page_path,
+                                       "--progress", dir + "/progress.sqlite",
+                                       "--settings", dir + "/set.dat"};
+      if (*lang != '\0') args.insert(args.end(), {"--lang", lang});
+      const int status = WaitFor(e2e::SpawnQez(args, dir, "", dir + "/report.err"));
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_NE(e2e::ReadFile(page_path).find(c.head), std::string::npos);
+      EXPECT_EQ(e2e::ReadFile(dir + "/report.err").find("no language pack for the locale's 'ja'") !=
+                    std::string::npos,
+                c.told);
+    }
+  }
 }
 
 TEST(ParentsRecord, KillsAndASecondProgramLeaveAReadableRecord) {

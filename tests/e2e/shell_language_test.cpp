@@ -2,7 +2,6 @@
 // their golden shots, and the order in which a run picks its language.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -64,21 +63,31 @@ TEST(ShellLanguage, TheOptionWinsOverQezConfWhichWinsOverTheDefault) {
 }
 
 TEST(ShellLanguage, AHeadlessRunReadsTheLocaleOnlyWhenAskedAndDoesNotKeepIt) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string old = saved ? saved : "";
-  ::setenv("LC_ALL", "en_US.UTF-8", 1);
-  e2e::Options plain, automatic;
-  automatic.args = {"--lang", "auto"};
-  const e2e::Run from_locale = e2e::RunQez(kMenuScript, automatic);
-  const e2e::Run without = e2e::RunQez(kMenuScript, plain);
-  if (saved) {
-    ::setenv("LC_ALL", old.c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+  const struct {
+    const char* lang;
+    const char* menu;  // with --lang auto
+    bool told;         // a line on stderr: no pack for the locale's language
+  } cases[] = {
+      {"en_US.UTF-8", "en", false},
+      {"sv_SE.UTF-8", "en", true},
+      {"C.UTF-8", "he", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    e2e::Options plain, automatic;
+    automatic.args = {"--lang", "auto"};
+    const e2e::LocaleForRuns locale(c.lang);
+    const e2e::Run from_locale = e2e::RunQez(kMenuScript, automatic);
+    const e2e::Run without = e2e::RunQez(kMenuScript, plain);
+    EXPECT_EQ(MenuLanguage(from_locale), c.menu);
+    EXPECT_EQ(from_locale.err.find("qez: no language pack for the locale's 'sv', so en for now; "
+                                   "the packs are he, ") != std::string::npos,
+              c.told)
+        << from_locale.err;
+    EXPECT_EQ(MenuLanguage(without), "he");
+    EXPECT_EQ(without.err, "");
+    EXPECT_TRUE(e2e::ReadFile(from_locale.Path("qez.conf")).empty());
   }
-  EXPECT_EQ(MenuLanguage(from_locale), "en");
-  EXPECT_EQ(MenuLanguage(without), "he");
-  EXPECT_TRUE(e2e::ReadFile(from_locale.Path("qez.conf")).empty());
 }
 
 TEST(ShellLanguage, TheSecondSettingsPageChangesTheLanguageAtOnceAndKeepsIt) {
