@@ -203,7 +203,12 @@ Screen LoadShot(const std::string& path) {
 }
 
 int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip) {
-  const std::string path = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+  return DiffersFromGoldenFile(shot, std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png",
+                               skip);
+}
+
+int DiffersFromGoldenFile(const Screen& shot, const std::string& path, Area skip) {
+  const std::string name = std::filesystem::path(path).stem();
   Screen golden = LoadShot(path);
   if (!golden.ok || !shot.ok) {
     ADD_FAILURE() << (golden.ok ? "no shot to compare with " : "no golden ") << path
@@ -228,6 +233,55 @@ int GoldenRunDiffers(const std::string& name, Area skip) {
   for (std::string arg; args >> arg;) options.args.push_back(arg);
   Run run = RunQez(ReadFile(base + ".script"), options);
   return DiffersFromGolden(run.Shot(name + ".png"), name, skip);
+}
+
+std::vector<std::string> PackCodes() {
+  std::vector<std::string> codes;
+  std::stringstream list(QEZ_PACK_CODES);
+  for (std::string code; std::getline(list, code, ',');) codes.push_back(code);
+  return codes;
+}
+
+std::string PackGoldenPath(const std::string& code, const std::string& name) {
+  const std::string root = QEZ_SOURCE_DIR;
+  return code == PackCodes().front() ? root + "/tests/golden/" + name + ".png"
+                                     : root + "/data/lang/" + code + "/golden/" + name + ".png";
+}
+
+std::vector<PackGolden> PackGoldens() {
+  namespace fs = std::filesystem;
+  const std::string root = QEZ_SOURCE_DIR;
+  std::vector<PackGolden> goldens;
+  const std::vector<std::string> codes = PackCodes();
+  for (size_t p = 1; p < codes.size(); ++p) {
+    std::vector<fs::path> scripts;
+    for (const std::string& dir :
+         {root + "/tests/golden/packs", root + "/data/lang/" + codes[p] + "/golden"})
+      if (fs::is_directory(dir))
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+          if (e.path().extension() == ".script") scripts.push_back(e.path());
+    std::sort(scripts.begin(), scripts.end());
+    for (const fs::path& script : scripts) {
+      PackGolden g{codes[p], script.stem(), script, {}};
+      std::ifstream in(script);
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string hash, key;
+        if (words >> hash >> key && hash == "#" && key == "golden-skip")
+          words >> g.skip.x1 >> g.skip.y1 >> g.skip.x2 >> g.skip.y2;
+      }
+      goldens.push_back(g);
+    }
+  }
+  return goldens;
+}
+
+int PackGoldenRunDiffers(const PackGolden& golden) {
+  Options options;
+  options.args = {"--lang", golden.code};
+  Run run = RunQez(ReadFile(golden.script), options);
+  return DiffersFromGoldenFile(run.Shot(golden.name + ".png"),
+                               PackGoldenPath(golden.code, golden.name), golden.skip);
 }
 
 }  // namespace e2e

@@ -2,28 +2,19 @@
 // their golden shots, and the order in which a run picks its language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
 namespace {
 
-struct Golden {
-  const char* name;
-  e2e::Area skip;  // the mascot, which has tests of its own
-};
-
-const Golden kPackGoldens[] = {
-    {"en-title", {362, 0, 639, 317}}, {"en-menu", {480, 19, 620, 460}}, {"en-activity4", {}},
-    {"ru-title", {362, 0, 639, 317}}, {"ru-menu", {480, 19, 620, 460}}, {"ru-activity5", {}},
-    {"ar-title", {362, 0, 639, 317}}, {"ar-menu", {480, 19, 620, 460}}, {"ar-activity2", {}},
-};
-
 TEST(ShellLanguage, EachPacksScreensMatchTheirGoldenShots) {
-  for (const Golden& g : kPackGoldens) {
-    SCOPED_TRACE(g.name);
-    EXPECT_EQ(e2e::GoldenRunDiffers(g.name, g.skip), 0)
+  for (const e2e::PackGolden& g : e2e::PackGoldens()) {
+    SCOPED_TRACE(g.code + " " + g.name);
+    EXPECT_EQ(e2e::PackGoldenRunDiffers(g), 0)
         << "if the change is meant, run tools/regenerate_golden.sh";
   }
 }
@@ -36,9 +27,7 @@ std::string MenuLanguage(const e2e::Run& run) {
   const e2e::Screen shot = run.Shot("menu.png");
   const e2e::Area mascot = {480, 19, 620, 460};
   for (const char* pack : {"en", "he"}) {
-    const std::string name = std::string(pack) == "he" ? "menu" : std::string(pack) + "-menu";
-    const e2e::Screen golden =
-        e2e::LoadShot(std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png");
+    const e2e::Screen golden = e2e::LoadShot(e2e::PackGoldenPath(pack, "menu"));
     bool same = shot.ok && golden.ok;
     for (int y = 0; same && y < 480; ++y)
       for (int x = 0; same && x < 640; ++x)
