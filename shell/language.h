@@ -32,8 +32,9 @@ void ChooseLanguage(bool first_run);
 // and nothing changed, when no pack has that code.
 bool UseLanguage(std::string_view code);
 
-// The second settings page's row of the packs built in, by their names: a
-// step puts the pack in use at once and makes it qez.conf's language.
+// The second settings page's row of the packs built in, each by its own
+// name (the row shows the pack in use, in its glyphs): a step puts the pack
+// in use at once and makes it qez.conf's language.
 settings_more::Row LanguageRow();
 
 namespace language {

@@ -193,7 +193,8 @@ void MoreSettingsScreen() {
       default:
         break;
     }
-    // A new language is a new page: its words, and its direction.
+    // A new language is a new page: its words, its direction, and its own
+    // name in the language row, in its own glyphs.
     if (Language.Pack != shown) {
       shown = Language.Pack;
       rows = settings_more::Rows();
