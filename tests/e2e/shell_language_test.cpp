@@ -80,15 +80,18 @@ TEST(ShellLanguage, AHeadlessRunReadsTheLocaleOnlyWhenAskedAndDoesNotKeepIt) {
 }
 
 TEST(ShellLanguage, TheSecondSettingsPageChangesTheLanguageAtOnceAndKeepsIt) {
-  // The packs in order: the default one, then the others by code (ar, en).
-  const std::string to_english = "key ENTER\nwait 50\nkey ENTER\n";
+  // The packs in order: the default one, then the others by code.
+  const std::vector<std::string> codes = e2e::PackCodes();
+  std::string to_english;
+  for (size_t p = 1; p < codes.size() && codes[p - 1] != "en"; ++p)
+    to_english += "key ENTER\nwait 50\n";
   e2e::Options options;
   options.dir = e2e::MakeTempDir();
   options.args = {"--settings", options.dir + "/set.dat"};
   const e2e::Run run = e2e::RunQez(
       "key SPACE\nkey 2\nwait 1000\nkey 0\nwait 100\nhold TAB 3200\nwait 100\n"
       "key DOWN DOWN DOWN DOWN DOWN\nwait 50\n" +
-          to_english + "wait 50\nkey ESC\nwait 200\nkey ESC\nwait 1000\nshot menu.png\n",
+          to_english + "key ESC\nwait 200\nkey ESC\nwait 1000\nshot menu.png\n",
       options);
   EXPECT_EQ(MenuLanguage(run), "en");
   EXPECT_NE(e2e::ReadFile(run.Path("qez.conf")).find("language = en\n"), std::string::npos);
@@ -99,8 +102,9 @@ TEST(ShellLanguage, AnUnknownCodeNamesThePacksAndTheProgramGoesOnInHebrew) {
   options.args = {"--lang", "xx"};
   const e2e::Run run = e2e::RunQez(kMenuScript, options);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are he, ar, en, ru"),
-            std::string::npos)
+  std::string packs;
+  for (const std::string& code : e2e::PackCodes()) packs += (packs.empty() ? "" : ", ") + code;
+  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are " + packs), std::string::npos)
       << run.err;
   EXPECT_EQ(MenuLanguage(run), "he");
 }
