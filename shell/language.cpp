@@ -118,3 +118,13 @@ std::string PackCodes() {
 }
 
 }  // namespace language
+
+#ifdef __EMSCRIPTEN__
+// The page writes its notes and offers its manifest in the pack on screen:
+// it asks which one that is, now and after every change it may have missed.
+extern "C" __attribute__((used, visibility("default"))) const char* qez_language() {
+  static std::string code;
+  code = Language.Pack->code;
+  return code.c_str();
+}
+#endif
