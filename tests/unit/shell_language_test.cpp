@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/texts.h"
-#include "platform/folders.h"
-#include "platform/options.h"
+#include "host/folders.h"
+#include "host/options.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "sound/voice.h"
