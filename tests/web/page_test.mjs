@@ -20,6 +20,8 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { audioWaitsForAKey } from './desktop_rules.mjs';
+
 const env = process.env;
 const site = path.resolve(env.QEZ_SITE);
 const shots = env.QEZ_SHOTS;
@@ -312,22 +314,7 @@ try {
 
 const figures = {};
 try {
-  // Headless Chromium lets any page sound at once. A desktop browser's rule is
-  // put back: the page's audio stays suspended until the page has had a key
-  // or a touch, as SDL's audio expects it.
-  await context.addInitScript(() => {
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(...options) {
-        super(...options);
-        super.suspend();
-      }
-      resume() {
-        if (navigator.userActivation.hasBeenActive) return super.resume();
-        return Promise.reject(new DOMException('no key or touch yet', 'NotAllowedError'));
-      }
-    };
-  });
+  await audioWaitsForAKey(context);
   // Whether the browser counts its emulated touch as the main pointer differs
   // between versions: this visitor has a fine one, the last visitor below a
   // coarse one.
