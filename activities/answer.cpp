@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/progress.h"
+#include "host/trace.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
@@ -11,9 +13,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/pacing.h"
 #include "platform/pointer.h"
-#include "platform/progress.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/progress.h"
+#include "host/progress.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/conf.h"
-#include "platform/options.h"
+#include "host/conf.h"
+#include "host/options.h"
 #include "shell/choices.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "host/options.h"
 
 namespace {
 void Check(bool ok) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/progress.h"
+#include "host/progress.h"
 #include "shell/report.h"
 #include "shell/report_texts.h"
 

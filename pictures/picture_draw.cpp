@@ -7,9 +7,9 @@
 #include <new>
 #include <string_view>
 
+#include "host/trace.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
-#include "platform/trace.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "host/trace.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 
 PictureState Pictures;
 

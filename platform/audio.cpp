@@ -8,12 +8,13 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/byte_ring.h"
+#include "host/byte_ring.h"
+#include "host/outputs.h"
+#include "host/trace.h"
 #include "platform/devices/pit.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 
 namespace audio {
 namespace {
@@ -414,6 +415,9 @@ bool CloseWavOutput() {
 }
 
 void Reset() {
+  // The trace's lines carry this engine's times from now on.
+  static constexpr trace::Clock kTraceClock{timing::NowMs, InInterrupt, SampleMs};
+  trace::SetClock(&kTraceClock);
   engine.source_count.store(0);
   engine.queue.head.store(0);
   engine.queue.tail.store(0);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/trace.h"
+#include "host/trace.h"
 
 namespace {
 std::string pending_line;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "host/trace.h"
 #include "platform/backend.h"
-#include "platform/trace.h"
 
 namespace {
 // The type-ahead buffer, as the PC keeps it: a ring of codes.

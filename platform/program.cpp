@@ -10,19 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "host/conf.h"
+#include "host/folders.h"
+#include "host/options.h"
+#include "host/outputs.h"
+#include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl.h"
-#include "platform/conf.h"
 #include "platform/devices/card.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 
 namespace {
 struct ProgramState {
@@ -34,16 +35,6 @@ struct ProgramState {
   bool run_failed = false;
   int exit_code = 0;
 } state;
-
-void ComplainV(const char* format, std::va_list args) {
-  std::va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  std::fprintf(stderr, "qez: %s\n", program::Printable(text).c_str());
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -134,18 +125,11 @@ void Quit() {
   ExitProgram(0);
 }
 
-void Complain(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ComplainV(format, args);
-  va_end(args);
-}
-
 void ReportRunFailure(const char* format, ...) {
   state.run_failed = true;
   std::va_list args;
   va_start(args, format);
-  ComplainV(format, args);
+  messages::ComplainV(format, args);
   va_end(args);
 }
 

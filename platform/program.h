@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/messages.h"
+
 // Pascal-style access to the music-device switch: ParamCount is 1 when a
 // switch was given, and ParamStr(1) is the switch.
 int ParamCount();
@@ -37,13 +39,9 @@ void QuitIfRequested(bool for_input);
 // Runs the at-quit step and the quit handler (once), or ExitProgram(0).
 [[noreturn]] void Quit();
 
-// text with every control byte (C0, DEL, a C1 control, a byte of no UTF-8
-// character) shown as \xHH, so that a message quoting a file name, an argument
-// or a script line cannot drive the terminal it is read on. Letters of any
-// script stay as they are.
-std::string Printable(std::string_view text);
-// Writes one line on stderr: "qez: ", the message (Printable), a newline.
-void Complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The messages of host/messages.h, under the names the platform's callers use.
+using messages::Complain;
+using messages::Printable;
 
 // A failure during the run that the program itself does not see: written on
 // stderr (with "qez: " in front); the run goes on and ends with kExitRunFailed

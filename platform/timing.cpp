@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "host/options.h"
+#include "host/trace.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/trace.h"
 
 namespace {
 // A linear congruential generator (multiplier 134775813, increment 1) whose

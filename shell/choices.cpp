@@ -1,9 +1,9 @@
 #include "shell/choices.h"
 
-#include "platform/conf.h"
-#include "platform/folders.h"
-#include "platform/options.h"
-#include "platform/trace.h"
+#include "host/conf.h"
+#include "host/folders.h"
+#include "host/options.h"
+#include "host/trace.h"
 
 ChoicesRecord Choices;
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/options.h"
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/program.h"
 #include "shell/choices.h"
 #include "shell/startup.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/options.h"
+#include "host/options.h"
 #include "platform/program.h"
 #include "shell/parents.h"
 #include "shell/startup.h"

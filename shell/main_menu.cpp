@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "data/texts.h"
+#include "host/options.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "platform/options.h"
 #include "platform/pointer.h"
 #include "shell/scanning.h"
 #include "shell/screen.h"

@@ -1,9 +1,9 @@
 #include "shell/mouse.h"
 
+#include "host/trace.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/trace.h"
 
 MouseRecord MouseState;
 

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "data/texts.h"
+#include "host/folders.h"
+#include "host/options.h"
+#include "host/outputs.h"
+#include "host/progress.h"
+#include "host/trace.h"
 #include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/options.h"
 #include "platform/program.h"
-#include "platform/progress.h"
-#include "platform/trace.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "shell/report.h"
@@ -100,19 +101,14 @@ int RunReport(const Options& o) {
                      language.empty() || language == "auto" ? "he" : language, named);
 }
 
-#ifdef __EMSCRIPTEN__
-// The page's "report for parents" link: the same report, from the record the
-// browser keeps for this site. Called by the page while the program waits.
-extern "C" __attribute__((used, visibility("default"))) const char* qez_report_html() {
-  static std::string html;
+// The same report from the record this run keeps (the page's link to it, from
+// the record the browser keeps for this site), in the pack on screen,
+// whichever way it was chosen.
+std::string ReportOfThisRun() {
   std::vector<progress::Entry> entries;
   std::string error;
   const std::string& file = progress::RecordFile();
   if (file.empty() || !progress::ReadAll(file, entries, error)) entries.clear();
-  // The pack on screen, whichever way it was chosen (the address, the stored
-  // choice or the browser's language).
-  html = BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
+  return BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
                      ReportTextsFor(Language.Pack->code));
-  return html.c_str();
 }
-#endif

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "host/outputs.h"
 #include "platform/files.h"
 #include "platform/program.h"
 #include "shell/report_grammar.h"

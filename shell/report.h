@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/progress.h"
+#include "host/progress.h"
 #include "shell/report_texts.h"
 
 // What the report counts for one activity.

@@ -2,16 +2,17 @@
 
 #include "activities/activities.h"
 #include "data/texts.h"
+#include "host/folders.h"
+#include "host/progress.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
+#include "platform/backend.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pointer.h"
 #include "platform/program.h"
-#include "platform/progress.h"
 #include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
@@ -261,6 +262,7 @@ void ProgramMain() {
   ReadChoices();
   ChooseLanguage(first_run);
   ApplyParentsChoices();
+  backend::SetReportProvider(ReportOfThisRun);
   if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;
     MouseStart();

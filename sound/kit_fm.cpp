@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/trace.h"
+#include "host/trace.h"
 #include "sound/kit.h"
 #include "sound/kit_bus.h"
 #include "sound/voice.h"

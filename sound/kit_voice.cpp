@@ -12,9 +12,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "host/trace.h"
 #include "platform/files.h"
 #include "platform/machine.h"
-#include "platform/trace.h"
 #include "sound/kit.h"
 #include "sound/kit_bus.h"
 #include "sound/voc_reader.h"

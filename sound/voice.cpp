@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "host/trace.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 #include "sound/kit.h"
 #include "sound/voc_reader.h"
 

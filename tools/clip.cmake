@@ -9,8 +9,10 @@ target_link_libraries(qez_clip_convert PUBLIC PkgConfig::SNDFILE PkgConfig::SAMP
 qez_warnings(qez_clip_convert)
 
 # With the program's own file writing and name showing, not the rest of it.
+# The host's rules for files and messages, without the rest of the program.
 add_executable(qez-clip ${CMAKE_CURRENT_LIST_DIR}/clip/main.cpp
-  ${CMAKE_SOURCE_DIR}/platform/files.cpp ${CMAKE_SOURCE_DIR}/platform/printable.cpp)
+  ${CMAKE_SOURCE_DIR}/host/file_results.cpp ${CMAKE_SOURCE_DIR}/host/links.cpp
+  ${CMAKE_SOURCE_DIR}/host/messages.cpp ${CMAKE_SOURCE_DIR}/host/outputs.cpp)
 target_link_libraries(qez-clip PRIVATE qez_clip_convert)
 set_target_properties(qez-clip PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 qez_warnings(qez-clip)

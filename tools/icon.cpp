@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/png.h"
 #include "platform/palette.h"
-#include "platform/png.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
-  if (!png::ReadIndexed(argv[1], pixels, w, h)) {
+  if (!png::ReadIndexed(argv[1], kPalette, pixels, w, h)) {
     std::fprintf(stderr, "qez-icon: cannot read %s\n", argv[1]);
     return 1;
   }

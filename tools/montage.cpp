@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "host/png.h"
+#include "platform/palette.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
-    if (!png::ReadIndexed(argv[i], pixels, w, h)) {
+    if (!png::ReadIndexed(argv[i], kPalette, pixels, w, h)) {
       std::fprintf(stderr, "qez-montage: cannot read %s\n", argv[i]);
       return 1;
     }
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         out[static_cast<size_t>(oy + y) * out_w + ox + x] = c == 255 ? 0 : c;
       }
   }
-  if (!png::WriteIndexed(argv[1], out.data(), out_w, out_h)) {
+  if (!png::WriteIndexed(argv[1], out.data(), out_w, out_h, kPalette)) {
     std::fprintf(stderr, "qez-montage: cannot write %s\n", argv[1]);
     return 1;
   }

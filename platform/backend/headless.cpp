@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/links.h"
+#include "host/options.h"
+#include "host/png.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/headless_script.h"
@@ -20,8 +23,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/options.h"
-#include "platform/png.h"
+#include "platform/palette.h"
 #include "platform/pointer.h"
 #include "platform/program.h"
 
@@ -114,7 +116,7 @@ void Carry(const Command& c) {
     }
     case Kind::kShot: {
       const std::string file = harness.script.names.substr(c.ms_or_first, c.count);
-      if (!png::WriteIndexed(file, Framebuffer(), kScreenWidth, kScreenHeight))
+      if (!png::WriteIndexed(file, Framebuffer(), kScreenWidth, kScreenHeight, kPalette))
         program::ReportRunFailure("script line %u: cannot write %s", c.line, file.c_str());
       break;
     }

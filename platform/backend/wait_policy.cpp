@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/graph.h"
 #include "platform/program.h"
-#include "platform/trace.h"
 
 namespace wait_policy {
 namespace {

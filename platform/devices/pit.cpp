@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/machine.h"
-#include "platform/trace.h"
 
 namespace pit {
 namespace {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Includes point down the layers only. Each folder may include its own headers
 # and those of the folders listed beside it, nothing else; a quoted include of
-# a folder that is not in the table fails too. SDL2 and AdPlug
-# belong to the platform layer alone.
+# a folder that is not in the table fails too. Each outside library belongs
+# to the files that wrap it (the second table).
 #
 # The program (shell and activities, which call each other) stands on
 # pictures and sound, which stand on the platform. Inside the platform, its
@@ -18,18 +18,19 @@ src=$1
 
 # folder              may include (besides itself)
 table='
-shell                 activities pictures sound data platform
-activities            shell pictures sound data platform
-pictures              platform
-sound                 platform
+shell                 activities pictures sound data platform host
+activities            shell pictures sound data platform host
+pictures              platform host
+sound                 platform host
 data                  -
-platform              platform/devices platform/backend
-platform/devices      platform
-platform/backend      platform
-tools                 shell pictures sound data platform
-tests                 shell activities pictures sound data platform platform/devices platform/backend tools
-fuzz                  shell pictures sound platform platform/backend tools tests
-bench                 pictures sound platform platform/devices platform/backend
+platform              platform/devices platform/backend host
+platform/devices      platform host
+platform/backend      platform host
+host                  -
+tools                 shell pictures sound data platform host
+tests                 shell activities pictures sound data platform platform/devices platform/backend host tools
+fuzz                  shell pictures sound platform platform/backend host tools tests
+bench                 pictures sound platform platform/devices platform/backend host
 '
 
 declare -A allowed
@@ -73,24 +74,33 @@ while IFS=: read -r file line include; do
     hint=''
     [ "$from" = data ] && hint=' (data/ holds data; a program that builds data belongs in tools/)'
     fail "$file:$line: $from/ may not include $to/ (\"$include\")$hint"
-  elif [ "$from" = platform ] && [[ $file == *.h ]] && [ "$to" != platform ]; then
+  elif [ "$from" = platform ] && [[ $file == *.h ]] && [ "$to" != platform ] && [ "$to" != host ]; then
     fail "$file:$line: a platform header may not include $to/ (\"$include\")"
   fi
 done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
   2>/dev/null | sort -u | xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
   sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 
-bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/|sqlite3)' \
-  shell activities pictures sound data tools tests fuzz bench 2>/dev/null || true)
-if [ -n "$bad" ]; then
-  fail "SDL, AdPlug or SQLite included outside platform/:"
-  echo "$bad"
-fi
-# The sound-file libraries belong to the clip tool (and its fuzz target) alone.
-bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](sndfile|samplerate)' \
-  shell activities pictures sound data platform tests bench 2>/dev/null || true)
-if [ -n "$bad" ]; then
-  fail "libsndfile or libsamplerate included outside tools/ and fuzz/:"
-  echo "$bad"
-fi
+# Each outside library behind the files that wrap it, and nowhere else.
+# library (include regex)    the files that may include it (shell patterns)
+libraries='
+SDL|emscripten\.h           platform/backend/sdl*.cpp platform/backend/sdl_audio.h platform/backend/web.cpp
+adplug/|binio               platform/devices/card.cpp
+sqlite3\.h                  host/progress_file.h
+png\.h                      host/png.cpp
+sndfile|samplerate          tools/clip/* fuzz/fuzz_clip.cpp
+'
+while read -r library places; do
+  [ -n "$library" ] || continue
+  while read -r file; do
+    [ -n "$file" ] || continue
+    allowed_here=''
+    for place in $places; do
+      # shellcheck disable=SC2254  # place is a pattern
+      case $file in $place) allowed_here=1 ;; esac
+    done
+    [ -n "$allowed_here" ] || fail "$file: includes <${library//\\/}>, which only $places may"
+  done < <(grep -rlE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($library)" \
+    "${folders[@]}" --include='*.cpp' --include='*.h' 2>/dev/null | sort)
+done <<<"$libraries"
 exit $status

@@ -15,7 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/png.h"
+#include "host/png.h"
+#include "platform/palette.h"
 
 extern char** environ;
 
@@ -175,7 +176,7 @@ Screen Run::Shot(const std::string& name) const {
 Screen LoadShot(const std::string& path) {
   Screen s;
   int w = 0, h = 0;
-  s.ok = png::ReadIndexed(path, s.pixels, w, h) && w == 640 && h == 480;
+  s.ok = png::ReadIndexed(path, kPalette, s.pixels, w, h) && w == 640 && h == 480;
   return s;
 }
 

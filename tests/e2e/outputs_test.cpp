@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/progress.h"
+#include "host/progress.h"
 
 namespace {
 

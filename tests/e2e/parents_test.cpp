@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/progress.h"
+#include "host/progress.h"
 #include "tests/wav_file.h"
 
 namespace {

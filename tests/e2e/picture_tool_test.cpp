@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/png.h"
 #include "platform/graph.h"
-#include "platform/png.h"
+#include "platform/palette.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST(PictureTool, SheetShowsPresentAndMissingPictures) {
   EXPECT_EQ(r.err.find("pict1 "), std::string::npos) << r.err;
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
-  ASSERT_TRUE(png::ReadIndexed(dir + "/sheet.png", pixels, width, height));
+  ASSERT_TRUE(png::ReadIndexed(dir + "/sheet.png", kPalette, pixels, width, height));
   // Picture 1 at six scales: discs of radius 13 to 53 pixels.
   size_t green = std::count(pixels.begin(), pixels.end(), LightGreen);
   EXPECT_GT(green, 15000u);

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/devices/pit.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 #include "tests/wav_file.h"
 
 namespace {

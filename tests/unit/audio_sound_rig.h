@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/trace.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/devices/card.h"
@@ -20,7 +21,6 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 #include "sound/kit.h"
 #include "sound/tune_player.h"
 #include "sound/voice.h"

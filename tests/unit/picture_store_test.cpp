@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "host/trace.h"
 #include "pictures/picture_draw.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/timing.h"
-#include "platform/trace.h"
 
 namespace {
 

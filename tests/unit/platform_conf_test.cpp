@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/conf.h"
+#include "host/conf.h"
 #include "platform/files.h"
 
 namespace {

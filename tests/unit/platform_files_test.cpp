@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/links.h"
+#include "host/outputs.h"
 #include "platform/files.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/folders.h"
-#include "platform/options.h"
+#include "host/folders.h"
+#include "host/options.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "host/options.h"
+#include "host/png.h"
 #include "platform/backend/headless.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "platform/options.h"
-#include "platform/png.h"
+#include "platform/palette.h"
 #include "platform/program.h"
 #include "platform/timing.h"
 
@@ -96,8 +97,8 @@ TEST(Headless, AShotIsTheScreenAtThatMoment) {
     WaitMs(20);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    return png::ReadIndexed(shot, px, w, h) && w == 640 && h == 480 && px[0] == LightRed &&
-           px[10] == Black;
+    return png::ReadIndexed(shot, kPalette, px, w, h) && w == 640 && h == 480 &&
+           px[0] == LightRed && px[10] == Black;
   });
 }
 

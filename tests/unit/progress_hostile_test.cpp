@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/progress.h"
+#include "host/progress.h"
 #include "shell/report.h"
 #include "shell/report_texts.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/folders.h"
-#include "platform/progress.h"
+#include "host/folders.h"
+#include "host/progress.h"
 #include "shell/report.h"
 
 namespace {

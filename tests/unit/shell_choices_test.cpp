@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/folders.h"
-#include "platform/options.h"
+#include "host/folders.h"
+#include "host/options.h"
 #include "shell/choices.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/trace.h"
 #include "platform/machine.h"
-#include "platform/trace.h"
 #include "sound/tune_data.h"
 #include "sound/tune_player.h"
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/program.h"
+#include "host/file_results.h"
+#include "host/links.h"
+#include "host/messages.h"
+#include "host/outputs.h"
 #include "tools/clip/clip_convert.h"
 
 namespace {
@@ -61,13 +63,13 @@ int main(int argc, char** argv) {
   const bool made = fd >= 0 && clip::ConvertRecordingFrom(fd, voc, error);
   if (fd >= 0) ::close(fd);
   if (!made) {
-    std::fprintf(stderr, "qez-clip: cannot make a clip of %s: %s\n", program::Printable(in).c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "qez-clip: cannot make a clip of %s: %s\n",
+                 messages::Printable(in).c_str(), error.c_str());
     return 1;
   }
   if (!MayReplace(out)) {
     std::fprintf(stderr, "qez-clip: cannot write %s: it is not a clip, and is left as it is\n",
-                 program::Printable(out).c_str());
+                 messages::Printable(out).c_str());
     return 1;
   }
   // As qez writes its own files: a new file put in place once whole, never
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
   if (result = files::WriteOutput(
           out, std::string_view(reinterpret_cast<const char*>(voc.data()), voc.size()));
       result != 0) {
-    std::fprintf(stderr, "qez-clip: cannot write %s: %s\n", program::Printable(out).c_str(),
+    std::fprintf(stderr, "qez-clip: cannot write %s: %s\n", messages::Printable(out).c_str(),
                  files::ResultText(result));
     return 1;
   }

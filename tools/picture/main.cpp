@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "host/folders.h"
+#include "host/png.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "platform/png.h"
+#include "platform/palette.h"
 #include "shell/glyph_table.h"
 #include "tools/picture/pic_source.h"
 #include "tools/picture/sheet.h"
@@ -200,7 +202,7 @@ bool SplitTwo(const std::string& s, char sep, long& a, long& b) {
 void ChooseDataDir(const std::string& given) {
   if (!given.empty()) return files::SetDataDir(given);
   if (const char* env = std::getenv("QEZ_DATA"); env && *env) return files::SetDataDir(env);
-  files::SetDataDir(files::ExecutableDir() + "/data");
+  files::SetDataDir(folders::ExecutableDir() + "/data");
 }
 
 // The screen as the program has it once started: its glyphs for codes 128..255
@@ -281,7 +283,7 @@ int Render(const std::vector<std::string>& args, const std::string& data_dir) {
     }
     FreePicture(handle);
   }
-  if (!png::WriteIndexed(plain[1], Framebuffer(), kScreenWidth, kScreenHeight)) {
+  if (!png::WriteIndexed(plain[1], Framebuffer(), kScreenWidth, kScreenHeight, kPalette)) {
     std::fprintf(stderr, "qez-picture: cannot write %s\n", plain[1].c_str());
     return 1;
   }
@@ -300,7 +302,7 @@ int Sheet(const std::vector<std::string>& args, const std::string& data_dir) {
   });
   std::fputc('\n', stderr);
   for (const std::string& line : image.problems) std::fprintf(stderr, "%s\n", line.c_str());
-  if (!png::WriteIndexed(args[0], image.pixels.data(), image.width, image.height)) {
+  if (!png::WriteIndexed(args[0], image.pixels.data(), image.width, image.height, kPalette)) {
     std::fprintf(stderr, "qez-picture: cannot write %s\n", args[0].c_str());
     return 1;
   }

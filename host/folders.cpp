@@ -1,4 +1,4 @@
-#include "platform/folders.h"
+#include "host/folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/options.h"
+#include "host/options.h"
+#include "host/outputs.h"
 
 #ifndef QEZ_DATA_FROM_BINDIR
 #define QEZ_DATA_FROM_BINDIR "../share/qez"
@@ -64,6 +64,13 @@ const char* HomeDir() {
 
 }  // namespace
 
+std::string ExecutableDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return exe.parent_path().string();
+}
+
 std::vector<std::string> DataDirCandidates(const std::string& executable_dir) {
   std::vector<std::string> candidates = {Normal(executable_dir + "/data"),
                                          Normal(executable_dir + "/" QEZ_DATA_FROM_BINDIR)};
@@ -78,7 +85,7 @@ bool ChooseDataDir(const Options& o, std::string& dir, std::vector<std::string>&
   if (const char* env = std::getenv("QEZ_DATA"); env && *env) return dir = env, true;
   // The folder of the executable itself, not of a link it was started by
   // (a /usr/local/bin/qez pointing into /opt/qez/bin).
-  for (const std::string& candidate : DataDirCandidates(files::ExecutableDir())) {
+  for (const std::string& candidate : DataDirCandidates(ExecutableDir())) {
     if (HoldsPictures(candidate)) return dir = candidate, true;
     tried.push_back(candidate);
   }

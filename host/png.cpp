@@ -1,12 +1,11 @@
-#include "platform/png.h"
+#include "host/png.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/palette.h"
+#include "host/outputs.h"
 
 namespace png {
 namespace {
@@ -35,14 +34,15 @@ bool WriteImage(const std::string& path, png_image& image, const void* pixels, i
 }
 }  // namespace
 
-bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height) {
+bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height,
+                  const Palette& palette) {
   png_image image = ImageOf(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = 16;
   uint8_t colormap[16 * 3];
   for (int i = 0; i < 16; ++i) {
-    colormap[i * 3 + 0] = static_cast<uint8_t>(kPalette[i] >> 16);
-    colormap[i * 3 + 1] = static_cast<uint8_t>(kPalette[i] >> 8);
-    colormap[i * 3 + 2] = static_cast<uint8_t>(kPalette[i]);
+    colormap[i * 3 + 0] = static_cast<uint8_t>(palette[i] >> 16);
+    colormap[i * 3 + 1] = static_cast<uint8_t>(palette[i] >> 8);
+    colormap[i * 3 + 2] = static_cast<uint8_t>(palette[i]);
   }
   std::vector<uint8_t> clamped(pixels, pixels + static_cast<size_t>(width) * height);
   for (uint8_t& p : clamped) p &= 15;
@@ -54,7 +54,8 @@ bool WriteRgba(const std::string& path, const uint8_t* rgba, int width, int heig
   return WriteImage(path, image, rgba, width * 4, nullptr);
 }
 
-bool ReadIndexed(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height) {
+bool ReadIndexed(const std::string& path, const Palette& palette, std::vector<uint8_t>& pixels,
+                 int& width, int& height) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -68,8 +69,24 @@ bool ReadIndexed(const std::string& path, std::vector<uint8_t>& pixels, int& wid
   for (size_t i = 0; i < pixels.size(); ++i) {
     uint32_t c = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
     for (int k = 0; k < 16; ++k)
-      if (kPalette[k] == c) pixels[i] = static_cast<uint8_t>(k);
+      if (palette[k] == c) pixels[i] = static_cast<uint8_t>(k);
   }
+  return true;
+}
+
+bool ReadRgba(const std::string& path, int max_side, std::vector<uint8_t>& rgba, int& width,
+              int& height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  const auto side = static_cast<png_uint_32>(max_side);
+  if (image.width > side || image.height > side) return png_image_free(&image), false;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
   return true;
 }
 

@@ -36,7 +36,8 @@ std::string Text(const File& file);
 // the files:: result code and leave file empty.
 int16_t Read(const std::string& name, File& file);
 // Writes file to a new file that replaces name only once it is whole, as
-// CreateTextReplacing does (a read-only or foreign file is left as it was).
+// every replacing write does (host/outputs.h: a read-only or foreign file is
+// left as it was).
 int16_t Write(const std::string& name, const File& file);
 
 // The value of the last line naming key; false when none does.

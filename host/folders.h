@@ -9,6 +9,9 @@ struct Options;
 
 namespace folders {
 
+// The folder of the running executable (for the default data folder).
+std::string ExecutableDir();
+
 // The folders searched for the data when neither --data-dir nor $QEZ_DATA
 // names one, in order: data/ beside the executable (a build tree), the share
 // folder relative to it (an installed tree, wherever it was put), and the

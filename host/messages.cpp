@@ -1,9 +1,7 @@
-// Apart from the rest of the program's life, so the tools beside the program
-// (qez-clip) show names as it does without taking in its backends.
+#include "host/messages.h"
+
 #include <algorithm>
 #include <cstdio>
-
-#include "platform/program.h"
 
 namespace {
 // The bytes of the UTF-8 character text begins with; 0 when it does not
@@ -24,7 +22,7 @@ size_t Utf8Length(std::string_view text) {
 
 }  // namespace
 
-namespace program {
+namespace messages {
 
 std::string Printable(std::string_view text) {
   std::string shown;
@@ -47,4 +45,21 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-}  // namespace program
+void ComplainV(const char* format, std::va_list args) {
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  std::fprintf(stderr, "qez: %s\n", Printable(text).c_str());
+}
+
+void Complain(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ComplainV(format, args);
+  va_end(args);
+}
+
+}  // namespace messages

@@ -1,11 +1,11 @@
-#include "platform/conf.h"
+#include "host/conf.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
-#include "platform/files.h"
+#include "host/file_results.h"
+#include "host/links.h"
+#include "host/outputs.h"
 
 namespace conf {
 namespace {
@@ -85,13 +85,7 @@ int16_t Read(const std::string& name, File& file) {
 }
 
 int16_t Write(const std::string& name, const File& file) {
-  TextFile out;
-  if (int16_t result = CreateTextReplacing(out, name); result != 0) return result;
-  const std::string text = Text(file);
-  // A short write leaves the stream in error: closing then removes the new
-  // file and the old one stays.
-  std::fwrite(text.data(), 1, text.size(), out.handle);
-  return CloseText(out);
+  return files::WriteReplacing(name, Text(file));
 }
 
 bool Get(const File& file, std::string_view key, std::string& value) {

@@ -1,14 +1,12 @@
-#include "platform/trace.h"
+#include "host/trace.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
-#include "platform/audio.h"
-#include "platform/byte_ring.h"
-#include "platform/files.h"
-#include "platform/timing.h"
+#include "host/byte_ring.h"
+#include "host/outputs.h"
 
 namespace {
 struct TraceState {
@@ -17,6 +15,7 @@ struct TraceState {
   // Lines made at interrupt time, for the main flow to write: a full disk or
   // a slow one must not hold up the sound.
   byte_ring::Ring<1 << 16> handed;
+  std::atomic<const trace::Clock*> clock{nullptr};
 } state;
 
 // Under the lock, before anything else is written: what interrupt time
@@ -28,11 +27,16 @@ void WriteHanded(std::FILE* file) {
 }  // namespace
 
 namespace trace {
+void SetClock(const Clock* clock) {
+  state.clock.store(clock, std::memory_order_release);
+}
+
 void Event(const char* format, ...) {
   if (!state.file) return;
   // Events at interrupt time carry the time of the sample being rendered.
-  const bool interrupt = audio::InInterrupt();
-  uint64_t ms = interrupt ? audio::SampleMs() : timing::NowMs();
+  const Clock* clock = state.clock.load(std::memory_order_acquire);
+  const bool interrupt = clock && clock->in_interrupt();
+  const uint64_t ms = !clock ? 0 : interrupt ? clock->sample_ms() : clock->now_ms();
   char text[512];
   va_list args;
   va_start(args, format);
