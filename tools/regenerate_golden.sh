@@ -8,7 +8,8 @@
 # Each tests/golden/NAME.script runs headless in an empty directory (no
 # set.dat, seed 1), with the options of NAME.args when there is one (a
 # language pack's screens: --lang en), and its shot NAME.png replaces
-# tests/golden/NAME.png.
+# tests/golden/NAME.png. A language pack's own pictures (data/lang/CODE/
+# pictures/) give CODE-pictures.png, drawn by qez-picture pack.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -30,6 +31,18 @@ for script in "$root"/tests/golden/*.script; do
     echo "unchanged  $name.png"
   else
     cp "$run/$name.png" "$root/tests/golden/$name.png"
+    echo "written    $name.png"
+  fi
+done
+for pictures in "$root"/data/lang/*/pictures; do
+  [ -d "$pictures" ] || continue
+  code=$(basename "$(dirname "$pictures")")
+  name=$code-pictures
+  "$build/qez-picture" pack "$code" "$work/$name.png" --data-dir "$build/data"
+  if cmp -s "$work/$name.png" "$root/tests/golden/$name.png"; then
+    echo "unchanged  $name.png"
+  else
+    cp "$work/$name.png" "$root/tests/golden/$name.png"
     echo "written    $name.png"
   fi
 done
