@@ -94,11 +94,15 @@ int RunReport(const Options& o) {
     program::Complain("no record to report on (--progress FILE names one)");
     return 1;
   }
-  const std::string& language = Choices.Language;
+  // Without a language chosen, the report is in the language a first run
+  // would take.
+  const std::string& chosen = Choices.Language;
+  const std::string language = chosen.empty() || chosen == "auto"
+                                   ? std::string(language::PackOfTheLocale().pack->code)
+                                   : chosen;
   const bool named = !o.progress.empty() || (Choices.Progress != "" && Choices.Progress != "yes" &&
                                              Choices.Progress != "no");
-  return WriteReport(record, o.report_file,
-                     language.empty() || language == "auto" ? "he" : language, named);
+  return WriteReport(record, o.report_file, language, named);
 }
 
 // The same report from the record this run keeps (the page's link to it, from

@@ -182,7 +182,9 @@ TEST(PictureTool, EachPacksOwnPicturesMatchTheirGoldens) {
     std::string dir = e2e::MakeTempDir();
     Result r = RunTool(dir, "pack " + code + " pack.png --data-dir " + Quote(QEZ_RUNTIME_DATA_DIR));
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(e2e::DiffersFromGolden(e2e::LoadShot(dir + "/pack.png"), code + "-pictures"), 0)
+    EXPECT_EQ(e2e::DiffersFromGoldenFile(e2e::LoadShot(dir + "/pack.png"),
+                                         e2e::PackGoldenPath(code, "pictures")),
+              0)
         << "if the change is meant, run tools/regenerate_golden.sh";
     ++packs;
   }
