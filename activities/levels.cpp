@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "host/trace.h"
 #include "shell/question_state.h"
 #include "shell/shell_state.h"
 
@@ -67,4 +68,10 @@ int16_t PlayingChild() {
 
 void ChooseQuestionLevel() {
   Question.Level = LevelFor(PlayingChild(), Shell.MenuKey);
+}
+
+void NoteLevelAnswer(bool right) {
+  const int16_t child = PlayingChild();
+  if (NoteAnswer(child, Shell.MenuKey, Question.Level, right))
+    trace::Event("level %c %d", Shell.MenuKey, LevelFor(child, Shell.MenuKey));
 }

@@ -66,3 +66,6 @@ int16_t PlayingChild();
 // Question.Level := LevelFor the playing child in the activity of MenuKey;
 // each question takes it before it draws a random number of its own.
 void ChooseQuestionLevel();
+// NoteAnswer for the question just judged (the playing child, MenuKey and
+// Question.Level); a move is traced as "level ACTIVITY LEVEL".
+void NoteLevelAnswer(bool right);

@@ -147,6 +147,7 @@ std::vector<Row> Rows() {
       RecordRow(),
       ClearRecordRow(),
       LanguageRow(),
+      LevelRow(),
   };
 }
 

@@ -1,11 +1,13 @@
 // Every level of activities 1 to 8 is fair and fits: drawn 200 times, each
 // question has exactly one right answer among its four places, and every
 // picture, count and number stays within what its place on the screen holds.
+// And the level that follows the child, over scripted runs of answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "activities/adding_two_groups.h"
 #include "activities/biggest_or_smallest.h"
@@ -182,6 +184,74 @@ TEST(ActivityLevels, EveryLevelIsFairAndFits) {
         ASSERT_EQ(fault, "") << "question " << draw;
       }
     }
+}
+
+// The level of activity 1 after each answer of a run of rights (R) and
+// wrongs (W), each given at the level the question took.
+std::string LevelsAfter(const std::string& answers) {
+  std::string levels;
+  for (char answer : answers) {
+    NoteAnswer(0, '1', LevelFor(0, '1'), answer == 'R');
+    levels += static_cast<char>('0' + LevelFor(0, '1'));
+  }
+  return levels;
+}
+
+TEST(LevelsFollowTheChild, UpAfterFiveRightDownAfterThreeWrongOfFive) {
+  const struct {
+    const char* answers;
+    const char* levels;
+  } runs[] = {
+      {"RRRR", "2222"},
+      {"RRRRR", "22223"},
+      {"RRRRRRRRRR", "2222333333"},  // no level above 3
+      {"RRRRWRRRRR", "2222222223"},  // five in a row, not five of the last six
+      {"WWW", "221"},
+      {"WRWRW", "22221"},
+      {"RWRWRRW", "2222222"},      // two wrong of the last five
+      {"WWWWWW", "221111"},        // none below 1
+      {"WWWRRRRR", "22111112"},    // the count empties on the way down
+      {"RRRRRWWRW", "222233332"},  // and on the way up: the three are new
+  };
+  for (const auto& run : runs) {
+    StartLevels(LevelAuto, {});
+    EXPECT_EQ(LevelsAfter(run.answers), run.levels) << run.answers;
+  }
+}
+
+TEST(LevelsFollowTheChild, EachChildAndActivityApartAndAFixedLevelNeverMoves) {
+  StartLevels(LevelAuto, {});
+  for (int i = 0; i < 5; ++i) NoteAnswer(12, '4', LevelMiddle, true);
+  EXPECT_EQ(LevelFor(12, '4'), LevelHard);
+  EXPECT_EQ(LevelFor(31, '4'), LevelMiddle);
+  EXPECT_EQ(LevelFor(12, '5'), LevelMiddle);
+  // Answers at another level than the child's (kept while a parent fixed
+  // one) do not count.
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(NoteAnswer(31, '4', LevelEasy, false));
+  EXPECT_EQ(LevelFor(31, '4'), LevelMiddle);
+  // Activity 9 has one level.
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(NoteAnswer(0, '9', LevelMiddle, true));
+  EXPECT_EQ(LevelFor(0, '9'), LevelMiddle);
+
+  StartLevels(LevelEasy, {});
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(NoteAnswer(0, '1', LevelEasy, true));
+  EXPECT_EQ(LevelFor(0, '1'), LevelEasy);
+  EXPECT_EQ(LevelFor(0, '9'), LevelMiddle);
+}
+
+TEST(LevelsFollowTheChild, RebuiltFromThePastAnswersItGoesOnWhereItStood) {
+  // Five right at 2 (to 3), two wrong at 3: one more wrong takes it down.
+  std::vector<PastAnswer> past;
+  for (int i = 0; i < 5; ++i) past.push_back({0, '1', LevelMiddle, true, 1000 + i});
+  for (int i = 0; i < 2; ++i) past.push_back({0, '1', LevelHard, false, 2000 + i});
+  past.push_back({0, '2', LevelMiddle, false, 3000});
+  StartLevels(LevelAuto, past);
+  EXPECT_EQ(LevelFor(0, '1'), LevelHard);
+  EXPECT_EQ(LevelFor(0, '2'), LevelMiddle);
+  EXPECT_EQ(LevelsAfter("W"), "2");
+  // The same answers with a fixed level: nothing of them counts.
+  StartLevels(LevelMiddle, past);
+  EXPECT_EQ(LevelFor(0, '1'), LevelMiddle);
 }
 
 }  // namespace
