@@ -45,8 +45,9 @@ std::string WrongSum(int16_t count_one, int16_t level) {
 
 std::string WrongTotal(int total, int16_t level) {
   if (level == LevelHard) {
-    static constexpr int kNear[] = {-2, -1, 1, 2};
-    return IntToText(total + kNear[RandomBelow(4)]);
+    // Up to three either side, so the right total may lie at either end.
+    static constexpr int kNear[] = {-3, -2, -1, 1, 2, 3};
+    return IntToText(total + kNear[RandomBelow(6)]);
   }
   int v = RandomBelow(level == LevelEasy ? 7 : 10);
   if (v == total) v += RandomBelow(3) + 1;

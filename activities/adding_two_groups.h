@@ -13,7 +13,7 @@ enum : int16_t { AddSums = 1, AddTotals = 2 };
 // (CountTwo) and the right-hand box second (CountOne), as the boxes stand. A
 // wrong answer takes its random numbers here, in the order of its steps: a
 // wrong sum's second number is never CountOne, a wrong total never the total
-// (level 3: one or two from it).
+// (level 3: one to three from it).
 std::string AddingAnswerText(int16_t add_mode, bool right, int16_t count_one, int16_t count_two,
                              int16_t level);
 
