@@ -90,12 +90,16 @@ std::string CheckDial(int16_t level, int) {
   return {};
 }
 
+// Both groups and the answers: four different pictures each.
+bool FourDifferentPictures(const GroupQuestion& q) {
+  return FourDifferentPictures(q.Groups.FirstGroup) &&
+         FourDifferentPictures(q.Groups.SecondGroup) && FourDifferentPictures(q.AnswerValues);
+}
+
 std::string CheckMissing(int16_t level, int) {
   const GroupQuestion q = ChooseMissingPicture(level);
   const PictureGroups& g = q.Groups;
-  if (!FourDifferentPictures(g.FirstGroup) || !FourDifferentPictures(g.SecondGroup) ||
-      !FourDifferentPictures(q.AnswerValues))
-    return "pictures repeat or lie outside 1..45";
+  if (!FourDifferentPictures(q)) return "pictures repeat or lie outside 1..45";
   if (std::set<int16_t>(q.AnswerValues + 1, q.AnswerValues + 5) !=
       std::set<int16_t>(g.FirstGroup + 1, g.FirstGroup + 5))
     return "the answers are not group 1";
@@ -108,9 +112,7 @@ std::string CheckMissing(int16_t level, int) {
 std::string CheckShared(int16_t level, int) {
   const GroupQuestion q = ChooseSharedPicture(level);
   const PictureGroups& g = q.Groups;
-  if (!FourDifferentPictures(g.FirstGroup) || !FourDifferentPictures(g.SecondGroup) ||
-      !FourDifferentPictures(q.AnswerValues))
-    return "pictures repeat or lie outside 1..45";
+  if (!FourDifferentPictures(q)) return "pictures repeat or lie outside 1..45";
   int in_both = 0;
   for (int i = 1; i <= 4; ++i) in_both += Among(g.SecondGroup[i], g.FirstGroup);
   if (in_both != 1) return "the groups share " + std::to_string(in_both) + " pictures";
