@@ -108,6 +108,8 @@ settings_more::Row ClearRecordRow() {
     if (!cleared)
       program::Complain("the record %s was not cleared: %s", file.c_str(), error.c_str());
     trace::Event("progress clear%s", cleared ? "" : " failed");
+    // Nothing the child did before counts any more: every level from 2.
+    if (cleared) StartLevelsFromRecord();
     outcome = cleared ? texts::MoreCleared : texts::MoreClearFailed;
   };
   return row;
