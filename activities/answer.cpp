@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "host/progress.h"
 #include "host/trace.h"
@@ -485,6 +486,7 @@ void AskAnswer() {
   JudgeAnswer();
   trace::Event("answer %d %s", Question.ChosenAnswer,
                Question.ChosenAnswer == Question.RightAnswer ? "right" : "wrong");
+  NoteLevelAnswer(Question.ChosenAnswer == Question.RightAnswer);
   DrawAnswerMarker(Question.RightAnswer, LightRed);
   if (scanning::On())
     ReadNextKeyByScanning();

@@ -7,6 +7,7 @@
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "host/progress.h"
 #include "host/trace.h"
@@ -317,6 +318,7 @@ bool SearchForTargets() {
 
 void FindTheMissing() {
   Question.NextKey = '1';
+  ChooseQuestionLevel();  // its one level, which its rows of the record carry
   {
     screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
     ShowInstructions();

@@ -50,6 +50,10 @@ constexpr Key kKeys[] = {
      [](const ChoicesRecord& c) { return c.Progress; }},
     {"voices", [](std::string_view t, ChoicesRecord& c) { return PathText(t, c.Voices); },
      [](const ChoicesRecord& c) { return c.Voices; }},
+    {"level", [](std::string_view t, ChoicesRecord& c) { return options::LevelValue(t, c.Level); },
+     [](const ChoicesRecord& c) -> std::string {
+       return c.Level == 0 ? "auto" : std::to_string(c.Level);
+     }},
 };
 
 void ApplyOptions(const Options& o, ChoicesRecord& c) {
@@ -59,6 +63,7 @@ void ApplyOptions(const Options& o, ChoicesRecord& c) {
   if (!o.language.empty()) c.Language = o.language;
   if (!o.progress.empty()) c.Progress = o.progress;
   if (!o.voices.empty()) c.Voices = o.voices;
+  if (o.level >= 0) c.Level = o.level;
 }
 
 }  // namespace

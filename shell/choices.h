@@ -16,6 +16,7 @@ struct ChoicesRecord {
   std::string Language;         // language = CODE|auto        --lang CODE|auto
   std::string Progress;         // progress = yes|no|FILE      --progress FILE|none
   std::string Voices;           // voices = DIR                --voices DIR
+  int Level = 2;                // level = auto|1|2|3 (0 auto) --level auto|1|2|3
 };
 extern ChoicesRecord Choices;
 

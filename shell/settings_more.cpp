@@ -151,6 +151,7 @@ std::vector<Row> Rows() {
       RecordRow(),
       ClearRecordRow(),
       LanguageRow(),
+      LevelRow(),
   };
 }
 

@@ -47,15 +47,22 @@ class ChoicesRun {
 };
 
 TEST(Choices, AnOptionBeatsQezConfWhichBeatsTheDefault) {
-  const std::string conf = "scan_ms = 2000\nspoken_menu = no\nlanguage = en\nvoices = /v\n";
+  const std::string conf =
+      "scan_ms = 2000\nspoken_menu = no\nlanguage = en\nvoices = /v\nlevel = auto\n";
   const struct {
     std::vector<const char*> args;
     bool questions, menu;
     int scan_ms;
     const char* language;
+    int level = 0;
   } cases[] = {
       {{}, true, false, 2000, "en"},
-      {{"--scan", "0", "--spoken-menu", "yes", "--lang", "he"}, true, true, 0, "he"},
+      {{"--scan", "0", "--spoken-menu", "yes", "--lang", "he", "--level", "1"},
+       true,
+       true,
+       0,
+       "he",
+       1},
       // Without a window nothing is spoken unless asked for.
       {{"--headless", "--script", "-"}, false, false, 2000, "en"},
       {{"--headless", "--script", "-", "--spoken-questions", "yes"}, true, false, 2000, "en"},
@@ -68,9 +75,11 @@ TEST(Choices, AnOptionBeatsQezConfWhichBeatsTheDefault) {
     EXPECT_EQ(Choices.ScanMs, c.scan_ms);
     EXPECT_EQ(Choices.Language, c.language);
     EXPECT_EQ(Choices.Voices, "/v");
+    EXPECT_EQ(Choices.Level, c.level);
   }
   // A value an option would refuse is no choice: the default stands.
-  ChoicesRun bad("scan_ms = 10\nspoken_questions = maybe\nlanguage = ../x\n", {});
+  ChoicesRun bad("scan_ms = 10\nspoken_questions = maybe\nlanguage = ../x\nlevel = 0\n", {});
+  EXPECT_EQ(Choices.Level, 2);
   EXPECT_EQ(Choices.ScanMs, 0);
   EXPECT_TRUE(Choices.SpokenQuestions);
   EXPECT_EQ(Choices.Language, "");
