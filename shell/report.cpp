@@ -8,6 +8,7 @@
 #include "host/outputs.h"
 #include "platform/files.h"
 #include "platform/program.h"
+#include "shell/report_grammar.h"
 
 namespace {
 
@@ -18,14 +19,65 @@ std::string Number(int64_t n) {
   return std::to_string(n);
 }
 
-// Tenths of a second, as "2.4".
-std::string Seconds(int64_t ms) {
-  const int64_t tenths = (ms + 50) / 100;
-  return Number(tenths / 10) + "." + Number(tenths % 10);
+// A value a sentence's place stands for: what the page shows, what a plural
+// choice reads, and the markup the page puts around it.
+struct Value {
+  std::string_view place;
+  std::string text;
+  report_grammar::Number number;
+  std::string_view open = {}, close = {};
+};
+
+Value Count(std::string_view place, int64_t n) {
+  return {place, Number(n), {n, 0, 0}};
 }
 
-std::string Percent(int part, int whole) {
-  return whole > 0 ? Number((200LL * part + whole) / (2LL * whole)) + "%" : "-";
+Value Words(std::string_view place, std::string_view text) {
+  return {place, std::string(text), {}};
+}
+
+// The share of answers right, as "80%"; "-" without answers.
+Value Share(std::string_view place, int part, int whole) {
+  const int64_t percent = whole > 0 ? (200LL * part + whole) / (2LL * whole) : 0;
+  Value value = Count(place, percent);
+  value.text = whole > 0 ? value.text + "%" : "-";
+  return value;
+}
+
+// Tenths of a second, as "2.4" or "2,4": the pack's decimal mark.
+Value Seconds(std::string_view place, int64_t ms, const ReportTexts& texts) {
+  const int64_t tenths = (ms + 50) / 100;
+  return {place,
+          Number(tenths / 10) + std::string(texts.decimal_mark) + Number(tenths % 10),
+          {tenths / 10, 1, tenths % 10}};
+}
+
+// The sentence with its places filled, as HTML. A place the sentence does
+// not have a value for stays empty (reportc lets no such sentence in).
+std::string Fill(std::string_view sentence, std::initializer_list<Value> values,
+                 const ReportTexts& texts) {
+  std::vector<report_grammar::Piece> pieces;
+  std::string error;
+  if (!report_grammar::SplitSentence(sentence, pieces, error)) return EscapeHtml(sentence);
+  std::string html;
+  for (const report_grammar::Piece& piece : pieces) {
+    if (piece.place.empty()) {
+      html += EscapeHtml(piece.literal);
+      continue;
+    }
+    const Value* value = std::find_if(values.begin(), values.end(),
+                                      [&](const Value& v) { return v.place == piece.place; });
+    if (value == values.end()) continue;
+    std::string shown = value->text;
+    if (!piece.forms.empty()) {
+      const size_t form = std::min(report_grammar::PluralForm(texts.plural_rule, value->number),
+                                   piece.forms.size() - 1);
+      shown.clear();
+      for (char c : piece.forms[form]) shown += c == '#' ? value->text : std::string(1, c);
+    }
+    html += std::string(value->open) + EscapeHtml(shown) + std::string(value->close);
+  }
+  return html;
 }
 
 int64_t Median(std::vector<uint32_t> values) {
@@ -119,8 +171,10 @@ std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const Repo
   }
   std::string html = "<div class=\"summary\"><p>";
   if (answers[0] == 0) return html + EscapeHtml(texts.nothing_yet) + "</p></div>";
-  html += EscapeHtml(texts.week_answers) + " " + Number(answers[0]) + " " +
-          EscapeHtml(texts.week_right) + " <bdi>" + Percent(right[0], answers[0]) + "</bdi>.";
+  Value share = Share("share", right[0], answers[0]);
+  share.open = "<bdi>";
+  share.close = "</bdi>";
+  html += Fill(texts.week_summary, {Count("answers", answers[0]), share}, texts);
   if (answers[1] > 0) {
     const int64_t now_share = 100LL * right[0] * answers[1],
                   then_share = 100LL * right[1] * answers[0];
@@ -129,11 +183,10 @@ std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const Repo
                                                       : texts.same);
   }
   const int most = static_cast<int>(std::max_element(per_key + 1, per_key + 10) - per_key);
-  html += "</p><p>" + EscapeHtml(texts.most_played) + " " +
-          EscapeHtml(texts.activity_names[most - 1]) + ".";
+  html += "</p><p>" +
+          Fill(texts.most_played, {Words("activity", texts.activity_names[most - 1])}, texts);
   if (!times.empty())
-    html += " " + EscapeHtml(texts.typical_time) + " " + Seconds(Median(times)) + " " +
-            EscapeHtml(texts.seconds) + ".";
+    html += " " + Fill(texts.typical_time, {Seconds("time", Median(times), texts)}, texts);
   return html + "</p></div>";
 }
 
@@ -144,8 +197,9 @@ std::string WeekTable(const ActivityFigures& f, bool finds, const ReportTexts& t
   for (int w = 0; w < 4; ++w) {
     html += "<tr><td>" + EscapeHtml(texts.weeks_ago[w]) + "</td><td data-week-right=\"" +
             Number(f.week_right[w]) + "\" data-week-answers=\"" + Number(f.week_answers[w]) +
-            "\">" + Percent(f.week_right[w], f.week_answers[w]) + "</td><td>" +
-            (f.week_median_ms[w] < 0 ? std::string("-") : Seconds(f.week_median_ms[w])) +
+            "\">" + Share("", f.week_right[w], f.week_answers[w]).text + "</td><td>" +
+            (f.week_median_ms[w] < 0 ? std::string("-")
+                                     : Seconds("", f.week_median_ms[w], texts).text) +
             "</td></tr>";
   }
   return html + "</table>";
@@ -160,13 +214,15 @@ std::string ActivitySection(const std::vector<Entry>& entries, char key, int64_t
                      Number(f.answers) + "\" data-right=\"" + Number(f.right) + "\" data-games=\"" +
                      Number(f.games) + "\"><h2>" + std::string(1, key) + ". " +
                      EscapeHtml(texts.activity_names[key - '1']) + "</h2><p>";
-  if (finds)
-    html += EscapeHtml(texts.finds) + " " + Number(f.answers) + ". " + EscapeHtml(texts.games) +
-            " " + Number(f.games) + ".";
-  else
-    html += EscapeHtml(texts.answers_total) + " " + Number(f.answers) + " (<span class=\"right\">" +
-            Number(f.right) + " " + EscapeHtml(texts.right) + "</span>, <span class=\"wrong\">" +
-            Number(f.answers - f.right) + " " + EscapeHtml(texts.wrong) + "</span>)";
+  if (finds) {
+    html += Fill(texts.finds_line, {Count("finds", f.answers), Count("games", f.games)}, texts);
+  } else {
+    Value right = Count("right", f.right), wrong = Count("wrong", f.answers - f.right);
+    right.open = "<span class=\"right\">";
+    wrong.open = "<span class=\"wrong\">";
+    right.close = wrong.close = "</span>";
+    html += Fill(texts.answers_line, {Count("answers", f.answers), right, wrong}, texts);
+  }
   html += "</p>" + Chart(f, LocalDay(now_s), texts) + WeekTable(f, finds, texts);
   return html + "</section>";
 }
@@ -222,7 +278,8 @@ std::string BuildReport(const std::vector<Entry>& entries, int64_t now_s,
                      "content=\"width=device-width\"><title>" +
                      EscapeHtml(texts.title) + "</title><style>" + kStyle +
                      "</style></head><body><h1>" + EscapeHtml(texts.title) + "</h1>";
-  html += "<p class=\"note\">" + EscapeHtml(texts.made_on) + EscapeHtml(DateText(now_s)) + "</p>";
+  html +=
+      "<p class=\"note\">" + Fill(texts.made_on, {Words("date", DateText(now_s))}, texts) + "</p>";
   html += Summary(entries, now_s, texts);
   for (char key = '1'; key <= '9'; ++key) html += ActivitySection(entries, key, now_s, texts);
   html += "<p class=\"note\">" + EscapeHtml(texts.private_note) + "</p></body></html>\n";

@@ -184,6 +184,43 @@ TEST_F(Report, AnEmptyRecordSaysSoInPlainWords) {
   EXPECT_EQ(page.find("<section"), std::string::npos);
 }
 
+// Russian writes "2,3 секунды" and takes its noun's form by the count.
+TEST_F(Report, APacksSentencesTakeItsDecimalMarkAndPluralForms) {
+  struct Case {
+    int answers;
+    const char* summary;
+    const char* section;
+  } cases[] = {
+      {1, "ответили на 1 вопрос;", "1 ответ ("},
+      {3, "ответили на 3 вопроса;", "3 ответа ("},
+      {5, "ответили на 5 вопросов;", "5 ответов ("},
+      {21, "ответили на 21 вопрос;", "21 ответ ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    std::vector<Entry> e;
+    for (int k = 0; k < c.answers; ++k) e.push_back({DaysAgo(0), '4', Kind::kAnswer, true, 2300});
+    const std::string page = BuildReport(e, now_, ReportTextsFor("ru"));
+    EXPECT_NE(page.find(c.summary), std::string::npos);
+    EXPECT_NE(page.find(c.section), std::string::npos);
+    EXPECT_NE(page.find("Обычное время ответа: 2,3 секунды."), std::string::npos);
+    EXPECT_NE(page.find("<td>2,3</td>"), std::string::npos);  // the week's median
+  }
+}
+
+// The places stand where a language puts them, and a form may leave the
+// number out.
+TEST_F(Report, ASentencePutsItsPlacesInItsOwnOrder) {
+  ReportTexts texts = ReportTextsFor("en");
+  texts.plural_rule = "one: n = 1; other";
+  texts.week_summary = "{share} right of {answers:one question|# questions}";
+  texts.most_played = "«{activity}» most";
+  const std::vector<Entry> one = {{DaysAgo(0), '7', Kind::kAnswer, true, 1000}};
+  const std::string page = BuildReport(one, now_, texts);
+  EXPECT_NE(page.find("<bdi>100%</bdi> right of one question"), std::string::npos);
+  EXPECT_NE(page.find("«" + std::string(texts.activity_names[6]) + "» most"), std::string::npos);
+}
+
 TEST(ReportTexts, APackWithoutWordsFallsBack) {
   ReportPack packs[2] = {};
   packs[0].code = "he";
