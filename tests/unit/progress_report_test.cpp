@@ -99,6 +99,54 @@ TEST(Progress, AFileLeftByAKillBeforeItsTableIsAnEmptyRecord) {
   EXPECT_EQ(got[0].activity, '2');
 }
 
+// The version in a database's header (user_version).
+uint32_t UserVersion(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[64] = {};
+  in.read(header, sizeof header);
+  uint32_t version = 0;
+  for (int i = 60; i < 64; ++i) version = version << 8 | static_cast<unsigned char>(header[i]);
+  return version;
+}
+
+TEST(Progress, EachChildsAnswersStayApartAndAnOlderRecordIsOneChildAtLevelTwo) {
+  // A record of the first version, as families have it: its answers were one
+  // child's at the one level; the first answer of this version upgrades it.
+  const std::string file = TempDir() + "/progress.sqlite";
+  fs::copy_file(std::string(QEZ_SOURCE_DIR) + "/fuzz/corpus/fuzz_record/stamped.sqlite", file);
+  std::vector<Entry> got;
+  std::string error;
+  ASSERT_TRUE(progress::ReadAll(file, got, error)) << error;
+  ASSERT_EQ(got.size(), 3u);
+  for (const Entry& e : got) EXPECT_EQ(std::pair(e.child, e.level), std::pair(0, 2));
+  EXPECT_EQ(UserVersion(file), 1u);  // read, not changed
+
+  progress::Start(file);
+  progress::Record('4', Kind::kAnswer, true, 700, 12, 3);
+  progress::Record('4', Kind::kAnswer, false, 900, 31, 1);
+  progress::Record('9', Kind::kFind, true, 400, 31, 2);
+  progress::Stop();
+  EXPECT_EQ(UserVersion(file), 2u);
+  std::vector<progress::Answer> answers;
+  ASSERT_TRUE(progress::ReadAnswers(file, answers, error)) << error;
+  ASSERT_EQ(answers.size(), 3u);  // the old answer and the two new; finds and games left out
+  EXPECT_EQ(answers[0].child, 0);
+  EXPECT_EQ(answers[1].child, 12);
+  EXPECT_EQ(answers[1].level, 3);
+  EXPECT_TRUE(answers[1].right);
+  EXPECT_EQ(answers[2].child, 31);
+  EXPECT_EQ(answers[2].level, 1);
+  EXPECT_EQ(answers[2].activity, '4');
+  // A record made now has exactly what an upgraded one has.
+  const std::string fresh = TempDir() + "/progress.sqlite";
+  progress::Start(fresh);
+  progress::Record('1', Kind::kAnswer, true, 10, 7, 2);
+  progress::Stop();
+  ASSERT_TRUE(progress::ReadAll(fresh, got, error)) << error;
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].child, 7);
+}
+
 TEST(ProgressPlace, EachRunRecordsWhereItsOptionsSay) {
   ::setenv("XDG_DATA_HOME", "/home/kid/.data", 1);
   struct Case {
