@@ -40,6 +40,7 @@ struct Options {
   std::string language;  // a code, or "auto"
   std::string progress;  // a file, or "no" for --progress none
   std::string voices;    // a folder
+  int child = 0;         // --child PICTURE: who plays a headless run (0: not given)
 
   bool report = false;      // --report: write the report for parents and end
   std::string report_file;  // the page to write ("-": standard output)

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ChoicesRecord {
   bool SpokenQuestions = true;  // spoken_questions = yes|no   --spoken-questions
@@ -16,6 +17,7 @@ struct ChoicesRecord {
   std::string Language;         // language = CODE|auto        --lang CODE|auto
   std::string Progress;         // progress = yes|no|FILE      --progress FILE|none
   std::string Voices;           // voices = DIR                --voices DIR
+  std::vector<int> Children;    // children = 12 31 7 (pictures; the page's picker)
 };
 extern ChoicesRecord Choices;
 

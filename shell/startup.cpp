@@ -3,6 +3,7 @@
 #include "activities/activities.h"
 #include "data/texts.h"
 #include "host/folders.h"
+#include "host/options.h"
 #include "host/progress.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -12,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/pointer.h"
 #include "platform/program.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
@@ -177,6 +179,8 @@ char VoiceChoiceScreen() {
     GetMenuChoice();
     switch (Shell.MenuKey) {
       case KeyEsc:
+        // With several children, the way out goes back to who is playing.
+        if (Choices.Children.size() >= 2 && WhoIsPlayingScreen()) break;
         Shutdown();
       case 'H':
       case 'h':
@@ -186,6 +190,8 @@ char VoiceChoiceScreen() {
       case 'o':
       case 'O':
         SettingsScreen();
+        // The parent may have changed who plays here.
+        if (!PlayingChildKnown() && !WhoIsPlayingScreen()) Shutdown();
         break;
       case '1':
         BiggestOrSmallest();
@@ -259,6 +265,10 @@ void ProgramMain() {
   const bool first_run = !SettingsFileExists();
   ReadSettings();
   ReadChoices();
+  if (!TakeChildOption()) {
+    startup::PutMachineBack();
+    program::ExitProgram(program::kExitUsage);
+  }
   ChooseLanguage(first_run);
   ApplyParentsChoices();
   if (Shell.Settings[SettingMouse] != 0) {
@@ -275,5 +285,6 @@ void ProgramMain() {
     ReadKeyCode();
   }
   Voice.VoiceMode = VoiceChoiceScreen();
+  if (CurrentOptions().child == 0 && !ChoosePlayingChild()) Shutdown();
   MainLoop();
 }

@@ -7,8 +7,8 @@
 #
 # Each tests/golden/NAME.script runs headless in an empty directory (no
 # set.dat, seed 1), with the options of NAME.args when there is one (a
-# language pack's screens: --lang en), and its shot NAME.png replaces
-# tests/golden/NAME.png.
+# language pack's screens: --lang en) and NAME.conf as its qez.conf when
+# there is one, and its shot NAME.png replaces tests/golden/NAME.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -23,6 +23,7 @@ for script in "$root"/tests/golden/*.script; do
   mkdir "$run"
   args=()
   [ -f "${script%.script}.args" ] && read -ra args <"${script%.script}.args"
+  [ -f "${script%.script}.conf" ] && cp "${script%.script}.conf" "$run/qez.conf"
   (cd "$run" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" \
     "${args[@]}" >/dev/null)
   [ -f "$run/$name.png" ] || { echo "$name.script took no shot $name.png" >&2; exit 1; }

@@ -83,8 +83,8 @@ struct Area {
 // Compares a shot with tests/golden/NAME.png, leaving `skip` out: adds a test
 // failure for the first few pixels that differ and returns how many differ.
 int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip = {});
-// Runs tests/golden/NAME.script (with the options of NAME.args, if there is
-// one) and compares its shot NAME.png with the
+// Runs tests/golden/NAME.script (with the options of NAME.args and NAME.conf
+// as its qez.conf, where there are) and compares its shot NAME.png with the
 // golden one, as DiffersFromGolden does.
 int GoldenRunDiffers(const std::string& name, Area skip = {});
 
