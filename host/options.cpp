@@ -278,6 +278,30 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   return true;
 }
 
+namespace {
+
+// The packs built in (QEZ_PACK_LIST, from data/lang/), in the help's column,
+// as many a line as fit.
+std::string PackList() {
+  const std::string indent(22, ' ');
+  std::string lines, line;
+  std::string codes = QEZ_PACK_LIST;
+  for (size_t at = 0; at <= codes.size();) {
+    size_t end = codes.find(' ', at);
+    if (end == std::string::npos) end = codes.size();
+    const std::string word = codes.substr(at, end - at);
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > 78) {
+      lines += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return lines + indent + line + "\n";
+}
+
+}  // namespace
+
 std::string OptionsHelp(const char* program) {
   std::string p = program;
   return "Usage: " + p +
@@ -316,7 +340,9 @@ std::string OptionsHelp(const char* program) {
          "                      --headless)\n"
          "  --scan MS           one-switch scanning: the marker moves on every MS\n"
          "                      milliseconds (250..60000; 0 = off, the default)\n"
-         "  --lang CODE|auto    the language of the program's texts\n"
+         "  --lang CODE|auto    the language of the program's texts and clips, one of\n" +
+         PackList() +
+         "                      (auto: the locale's)\n"
          "  --progress FILE|none\n"
          "                      where the child's progress is kept, or nowhere\n"
          "  --voices DIR        a folder of recorded voice clips to play instead of\n"

@@ -74,4 +74,20 @@ bool ReadIndexed(const std::string& path, const Palette& palette, std::vector<ui
   return true;
 }
 
+bool ReadRgba(const std::string& path, int max_side, std::vector<uint8_t>& rgba, int& width,
+              int& height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  const auto side = static_cast<png_uint_32>(max_side);
+  if (image.width > side || image.height > side) return png_image_free(&image), false;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
+}
+
 }  // namespace png

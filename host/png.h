@@ -22,4 +22,9 @@ bool WriteRgba(const std::string& path, const uint8_t* rgba, int width, int heig
 // is none of the palette's colours becomes 255. false on failure.
 bool ReadIndexed(const std::string& path, const Palette& palette, std::vector<uint8_t>& pixels,
                  int& width, int& height);
+// Reads a PNG of at most max_side x max_side pixels as 4 bytes a pixel (red,
+// green, blue, alpha), rows one after the other. false on failure or when it
+// is larger.
+bool ReadRgba(const std::string& path, int max_side, std::vector<uint8_t>& rgba, int& width,
+              int& height);
 }  // namespace png

@@ -30,6 +30,7 @@ uint64_t NullNow() {
 void NullShutdown() {}
 
 Ops current{NullSleep, NullPoll, NullBlock, NullNow, NullShutdown};
+ReportProvider report_provider = nullptr;
 
 }  // namespace
 
@@ -38,6 +39,13 @@ void Install(const Ops& ops) {
 }
 const Ops& Current() {
   return current;
+}
+
+void SetReportProvider(ReportProvider provider) {
+  report_provider = provider;
+}
+ReportProvider CurrentReportProvider() {
+  return report_provider;
 }
 
 void Sleep(uint32_t ms) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace backend {
 
@@ -48,5 +49,14 @@ const Ops& Current();
 void Sleep(uint32_t ms);
 void PollIdle();
 void BlockForInput();
+
+// What the program offers a backend to show outside its screen: the report
+// for parents of the record kept now, as an HTML page (the page's link to
+// it). The program registers it at its start; a backend without such a link
+// never calls it, and nullptr stands for none. Main flow only (the page calls
+// it while the program waits).
+using ReportProvider = std::string (*)();
+void SetReportProvider(ReportProvider provider);
+ReportProvider CurrentReportProvider();
 
 }  // namespace backend

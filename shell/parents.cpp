@@ -94,26 +94,25 @@ int RunReport(const Options& o) {
     program::Complain("no record to report on (--progress FILE names one)");
     return 1;
   }
-  const std::string& language = Choices.Language;
+  // Without a language chosen, the report is in the language a first run
+  // would take.
+  const std::string& chosen = Choices.Language;
+  const std::string language = chosen.empty() || chosen == "auto"
+                                   ? std::string(language::PackOfTheLocale().pack->code)
+                                   : chosen;
   const bool named = !o.progress.empty() || (Choices.Progress != "" && Choices.Progress != "yes" &&
                                              Choices.Progress != "no");
-  return WriteReport(record, o.report_file,
-                     language.empty() || language == "auto" ? "he" : language, named);
+  return WriteReport(record, o.report_file, language, named);
 }
 
-#ifdef __EMSCRIPTEN__
-// The page's "report for parents" link: the same report, from the record the
-// browser keeps for this site. Called by the page while the program waits.
-extern "C" __attribute__((used, visibility("default"))) const char* qez_report_html() {
-  static std::string html;
+// The same report from the record this run keeps (the page's link to it, from
+// the record the browser keeps for this site), in the pack on screen,
+// whichever way it was chosen.
+std::string ReportOfThisRun() {
   std::vector<progress::Entry> entries;
   std::string error;
   const std::string& file = progress::RecordFile();
   if (file.empty() || !progress::ReadAll(file, entries, error)) entries.clear();
-  // The pack on screen, whichever way it was chosen (the address, the stored
-  // choice or the browser's language).
-  html = BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
+  return BuildReport(entries, static_cast<int64_t>(std::time(nullptr)),
                      ReportTextsFor(Language.Pack->code));
-  return html.c_str();
 }
-#endif

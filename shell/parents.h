@@ -24,3 +24,6 @@ settings_more::Row ClearRecordRow();
 // qez --report [FILE.html]: the page for the record the options name, else
 // beside --settings, else the desktop's. The exit code.
 int RunReport(const Options& options);
+// The report of the record this run keeps, as an HTML page (what the program
+// offers its backend: backend::SetReportProvider).
+std::string ReportOfThisRun();

@@ -11,7 +11,8 @@
 
 namespace settings_more {
 
-// Enter, Left and Right step a row's value (Right backwards); a row with
+// Enter and the arrows step a row's value (the arrow against the page's
+// direction backwards: settings::OnwardArrow); a row with
 // `held` instead runs it once Enter has been held down for kHoldMs, so a
 // child's stray press never does what it does.
 inline constexpr uint32_t kHoldMs = 3000;

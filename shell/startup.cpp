@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <cstdlib>
+
 #include "activities/activities.h"
 #include "data/texts.h"
 #include "host/folders.h"
@@ -7,6 +9,7 @@
 #include "host/progress.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -50,6 +53,16 @@ bool SettingsFileExists() {
   if (OpenTextRead(file, folders::SettingsFile()) != 0) return false;
   CloseText(file);
   return true;
+}
+
+// A first run is one with no settings file the program stored yet. On the
+// page a first visit by touch finds a set.dat the page wrote itself (pre.js),
+// which says so: that visit is a first one all the same.
+bool FirstRun() {
+#ifdef __EMSCRIPTEN__
+  if (std::getenv("QEZ_PAGE_WROTE_SET_DAT") != nullptr) return true;
+#endif
+  return !SettingsFileExists();
 }
 
 [[noreturn]] void Shutdown() {
@@ -260,9 +273,8 @@ void ProgramMain() {
   // From here on, closing the window puts the machine back as well.
   program::SetQuitHandler([] { Shutdown(); });
 
-  // A first run is one with no settings file yet: only then may the
-  // desktop's language choose the program's.
-  const bool first_run = !SettingsFileExists();
+  // Only a first run lets the desktop's language choose the program's.
+  const bool first_run = FirstRun();
   ReadSettings();
   ReadChoices();
   if (!TakeChildOption()) {
@@ -271,6 +283,7 @@ void ProgramMain() {
   }
   ChooseLanguage(first_run);
   ApplyParentsChoices();
+  backend::SetReportProvider(ReportOfThisRun);
   if (Shell.Settings[SettingMouse] != 0) {
     Shell.MouseOn = 1;
     MouseStart();

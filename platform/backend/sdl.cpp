@@ -1,7 +1,6 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL2/SDL.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/png.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/backend/sdl_bench.h"
@@ -149,17 +149,11 @@ constexpr wait_policy::Hooks kHooks{
 // The mascot the build drew for the desktop's menus, on the window too; a data
 // folder without it leaves the system's own icon.
 void SetWindowIcon() {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, files::DataPath("icon.png").c_str())) return;
-  image.format = PNG_FORMAT_RGBA;
-  if (image.width > 1024 || image.height > 1024) return png_image_free(&image);
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
-      static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  if (!png::ReadRgba(files::DataPath("icon.png"), 1024, pixels, width, height)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(win.window, icon);
   SDL_FreeSurface(icon);

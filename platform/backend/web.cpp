@@ -1,6 +1,7 @@
-// The window backend in a web page. The browser build (tools/web) compiles
-// this file in place of sdl.cpp, behind the same entry (sdl_backend::Start), so
-// the program and the rest of the platform are the same as on the desktop.
+// The window backend in a web page: the page's backend target, which the
+// browser build (tools/web) links in place of the window's, behind the same
+// entry (sdl_backend::Start), so the program and the rest of the platform are
+// the same as on the desktop.
 //
 // What differs in a page:
 //  - One thread. The program's waits give the page back to the browser
@@ -16,8 +17,6 @@
 //  - set.dat, qez.conf and the record of answers (progress.sqlite) live in
 //    the browser's storage: the page mounts it as the current directory, and
 //    every new settings file or recorded answer is stored from the next wait.
-#ifdef __EMSCRIPTEN__
-
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -312,4 +311,12 @@ void Close() {
 
 }  // namespace sdl_backend
 
-#endif  // __EMSCRIPTEN__
+// The page's "report for parents" link: the report the program offers, from
+// the record the browser keeps for this site. Called by the page while the
+// program waits.
+extern "C" __attribute__((used, visibility("default"))) const char* qez_report_html() {
+  static std::string html;
+  const backend::ReportProvider report = backend::CurrentReportProvider();
+  html = report ? report() : std::string();
+  return html.c_str();
+}

@@ -1,8 +1,6 @@
 // The browser build has no PNG library, and no use for one: screenshots and
 // picture renders belong to the headless harness and the tools, which a page
-// never runs. Compiled there in place of host/png.cpp.
-#ifdef __EMSCRIPTEN__
-
+// never runs. The page's backend target holds this in place of host/png.cpp.
 #include "host/png.h"
 
 namespace png {
@@ -16,5 +14,3 @@ bool ReadIndexed(const std::string&, const Palette&, std::vector<uint8_t>& pixel
   return false;
 }
 }  // namespace png
-
-#endif  // __EMSCRIPTEN__

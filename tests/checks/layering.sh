@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Includes point down the layers only. Each folder may include its own headers
 # and those of the folders listed beside it, nothing else; a quoted include of
-# a folder that is not in the table fails too. SDL2 and AdPlug
-# belong to the platform layer alone.
+# a folder that is not in the table fails too. Each outside library belongs
+# to the files that wrap it (the second table).
 #
 # The program (shell and activities, which call each other) stands on
 # pictures and sound, which stand on the platform. Inside the platform, its
@@ -81,17 +81,26 @@ done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '
   2>/dev/null | sort -u | xargs grep -HnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
   sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)"$/\1:\2:\3/')
 
-bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](SDL|adplug/|sqlite3)' \
-  shell activities pictures sound data tools tests fuzz bench 2>/dev/null || true)
-if [ -n "$bad" ]; then
-  fail "SDL, AdPlug or SQLite included outside platform/:"
-  echo "$bad"
-fi
-# The sound-file libraries belong to the clip tool (and its fuzz target) alone.
-bad=$(grep -rlE '#[[:space:]]*include[[:space:]]*[<"](sndfile|samplerate)' \
-  shell activities pictures sound data platform tests bench 2>/dev/null || true)
-if [ -n "$bad" ]; then
-  fail "libsndfile or libsamplerate included outside tools/ and fuzz/:"
-  echo "$bad"
-fi
+# Each outside library behind the files that wrap it, and nowhere else.
+# library (include regex)    the files that may include it (shell patterns)
+libraries='
+SDL|emscripten\.h           platform/backend/sdl*.cpp platform/backend/sdl_audio.h platform/backend/web.cpp
+adplug/|binio               platform/devices/card.cpp
+sqlite3\.h                  host/progress_file.h
+png\.h                      host/png.cpp
+sndfile|samplerate          tools/clip/* fuzz/fuzz_clip.cpp
+'
+while read -r library places; do
+  [ -n "$library" ] || continue
+  while read -r file; do
+    [ -n "$file" ] || continue
+    allowed_here=''
+    for place in $places; do
+      # shellcheck disable=SC2254  # place is a pattern
+      case $file in $place) allowed_here=1 ;; esac
+    done
+    [ -n "$allowed_here" ] || fail "$file: includes <${library//\\/}>, which only $places may"
+  done < <(grep -rlE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($library)" \
+    "${folders[@]}" --include='*.cpp' --include='*.h' 2>/dev/null | sort)
+done <<<"$libraries"
 exit $status

@@ -266,7 +266,8 @@ const screen = (name, d) => check(`${name} screen as the harness draws it`, d.co
   d.count ? `${d.count} pixels differ, ${d.at}` : '');
 
 const want = {};
-for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept']) want[name] = readShot(name);
+for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice'])
+  want[name] = readShot(name);
 
 const server = await serve();
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -488,10 +489,10 @@ try {
   screen('menu after a right click', await waitForScreen(page, want.menu, 30000));
   await page.keyboard.press('Escape');
   const ended = await page
-    .waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+    .waitForFunction(() => document.getElementById('status').textContent === qezPacks.he.ended, null,
       { timeout: 10000 })
     .then(() => true, () => false);
-  check('ESC on the menu ends the program and the page says so', ended);
+  check('ESC on the menu ends the program and the page says so in its language', ended);
 
   // A first visit on a touch screen (no stored settings, a coarse pointer):
   // the mouse flag starts on, and taps alone go from the title to an answer
@@ -580,6 +581,44 @@ try {
   check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}next`,
     `${firstCache} -> ${JSON.stringify(names)}`);
   check('no errors on the page kept offline', errors.length === 0, errors.join('; '));
+
+  // A first visit by touch from an English browser: the set.dat the page
+  // writes for the finger leaves it a first visit, which takes the browser's
+  // language, and the page's own words and manifest follow the program.
+  const enProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'qez-web-profile-en-'));
+  const english = await chromium.launchPersistentContext(enProfile, {
+    executablePath: env.QEZ_CHROMIUM, headless: true, locale: 'en-US',
+    viewport: { width: 1000, height: 700 }, hasTouch: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'],
+  });
+  try {
+    await english.addInitScript(() => {
+      const real = window.matchMedia.bind(window);
+      window.matchMedia = (query) =>
+        /pointer:\s*coarse/.test(query) ? { ...real(query), matches: true, media: query } : real(query);
+    });
+    const enPage = english.pages()[0] ?? (await english.newPage());
+    enPage.on('pageerror', (error) => errors.push(String(error)));
+    await enPage.goto(url);
+    screen('English title on a first visit by touch', await waitForScreen(enPage, want.en_title, 60000));
+    await touch(enPage, ...(await pagePoint(enPage, 320, 400)));
+    screen('English voice choice after a tap', await waitForScreen(enPage, want.en_choice, 10000));
+    const words = await enPage.evaluate(() => ({
+      lang: document.documentElement.lang, dir: document.documentElement.dir,
+      sound: document.getElementById('sound').textContent,
+      report: document.getElementById('report').textContent,
+      manifest: document.getElementById('manifest').getAttribute('href'),
+      want: qezPacks.en,
+    }));
+    check('the English page\'s words, report link and manifest are the English pack\'s',
+      words.lang === 'en' && words.dir === 'ltr' && words.sound === words.want.sound &&
+        words.report === words.want.report && words.manifest === 'manifest-en.webmanifest',
+      JSON.stringify(words));
+  } finally {
+    await english.close();
+    fs.rmSync(enProfile, { recursive: true, force: true });
+  }
+  check('no errors on the English page', errors.length === 0, errors.join('; '));
 } catch (error) {
   check('the page ran to the end', false, String(error.stack || error));
 } finally {

@@ -32,12 +32,20 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 harness() {
   local folder=$1 script=$2
+  shift 2
   mkdir -p "$folder"
-  (cd "$folder" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" >/dev/null)
+  (cd "$folder" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" "$@" \
+    >/dev/null)
 }
 for name in title choice menu settings; do
   sed -e "s|^shot .*|shot $shots/$name.png|" "$src/tests/golden/$name.script" >"$shots/$name.script"
   harness "$shots/run-$name" "$shots/$name.script"
+done
+# en_title, en_choice: the same screens in English, for an English browser.
+for name in title choice; do
+  sed -e "s|^shot .*|shot $shots/en_$name.png|" "$src/tests/golden/$name.script" \
+    >"$shots/en_$name.script"
+  harness "$shots/run-en_$name" "$shots/en_$name.script" --lang en
 done
 printf '%s\n' 'key SPACE' 'key 2' 'wait 1000' 'key 0' 'wait 100' 'key ENTER' 'wait 100' 'key ESC' \
   'wait 1000' >"$shots/switch.script"
