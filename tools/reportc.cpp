@@ -21,14 +21,15 @@
 namespace {
 
 // In the order of ReportTexts' fields after language and direction.
-constexpr std::array<const char*, 35> kKeys = {
+constexpr std::array<const char*, 38> kKeys = {
     "title",           "made_on",     "nothing_yet",    "week_answers", "week_right",
     "better",          "worse",       "same",           "most_played",  "typical_time",
     "seconds",         "activity_1",  "activity_2",     "activity_3",   "activity_4",
     "activity_5",      "activity_6",  "activity_7",     "activity_8",   "activity_9",
     "answers_total",   "right",       "wrong",          "finds",        "games",
     "chart_caption",   "week",        "this_week",      "one_week_ago", "two_weeks_ago",
-    "three_weeks_ago", "share_right", "time_to_answer", "time_to_find", "private_note"};
+    "three_weeks_ago", "share_right", "time_to_answer", "time_to_find", "private_note",
+    "together",        "child",       "level_caption"};
 
 struct Pack {
   std::string code, dir;

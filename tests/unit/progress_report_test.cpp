@@ -221,9 +221,57 @@ TEST_F(Report, AnswersFallOnTheirDayAndWeek) {
             std::string::npos);
   EXPECT_EQ(page.find("id=\"activity-1\""), std::string::npos);  // never played: left out
   EXPECT_NE(page.find("<svg"), std::string::npos);
-  // Nothing to fetch and nothing to run.
-  for (const char* banned : {"<script", "src=", "href=", "@import", "url("})
-    EXPECT_EQ(page.find(banned), std::string::npos) << banned;
+  // Nothing to fetch and nothing to run: a picture is carried in the page.
+  for (const std::string& p : {page, BuildReport({{DaysAgo(0), '2', Kind::kAnswer, true, 10, 5, 2}},
+                                                 now_, ReportTextsFor("he"))}) {
+    for (const char* banned : {"<script", "href=", "@import", "url("})
+      EXPECT_EQ(p.find(banned), std::string::npos) << banned;
+    for (size_t at = p.find("src="); at != std::string::npos; at = p.find("src=", at + 1))
+      EXPECT_EQ(p.compare(at, 27, "src=\"data:image/png;base64,"), 0);
+  }
+}
+
+// With children set, each child has a part of their own after all of them
+// together: their picture in the page, their answers, their levels by day.
+TEST_F(Report, EachChildIsShownApartWithTheirPictureAndLevels) {
+  std::vector<Entry> e = {
+      {DaysAgo(2), '4', Kind::kAnswer, true, 1000, 12, 2},
+      {DaysAgo(1), '4', Kind::kAnswer, true, 1000, 12, 3},
+      {DaysAgo(1), '4', Kind::kAnswer, false, 3000, 31, 1},
+      {DaysAgo(0), '9', Kind::kFind, true, 7000, 31, 2},
+      {DaysAgo(9), '4', Kind::kAnswer, true, 2000, 0, 2},  // before children were set
+  };
+  const std::string page = BuildReport(e, now_, ReportTextsFor("en"));
+  // A part of the page: from its heading to the next child's.
+  const auto part = [&](const std::string& id) {
+    const size_t from = page.find("<section id=\"" + id + "\"");
+    if (from == std::string::npos) return std::string();
+    const size_t to = page.find(" data-child=", from + 30);
+    return page.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  };
+  EXPECT_NE(part("together").find("id=\"activity-4\" data-answers=\"4\" data-right=\"3\""),
+            std::string::npos);
+  EXPECT_EQ(part("together").find("class=\"levels\""), std::string::npos);
+  const std::string twelve = part("child-12"), thirty_one = part("child-31");
+  EXPECT_NE(twelve.find("id=\"child-12-activity-4\" data-answers=\"2\" data-right=\"2\""),
+            std::string::npos);
+  EXPECT_EQ(twelve.find("child-12-activity-9"), std::string::npos);
+  // Day by day: level 2, then 3.
+  EXPECT_NE(twelve.find("data-day=\"25\" data-level=\"2\""), std::string::npos) << twelve;
+  EXPECT_NE(twelve.find("data-day=\"26\" data-level=\"3\""), std::string::npos);
+  EXPECT_NE(thirty_one.find("id=\"child-31-activity-4\" data-answers=\"1\" data-right=\"0\""),
+            std::string::npos);
+  EXPECT_NE(thirty_one.find("id=\"child-31-activity-9\""), std::string::npos);
+  EXPECT_NE(thirty_one.find("data-level=\"1\""), std::string::npos);
+  // The picture is a PNG inside the page.
+  EXPECT_NE(twelve.find("<img class=\"child\" width=\"48\" height=\"48\" alt=\"12\" "
+                        "src=\"data:image/png;base64,iVBORw0KGgo"),
+            std::string::npos);
+  EXPECT_EQ(page.find("id=\"child-0\""), std::string::npos);
+  // No children: one part, with the levels.
+  const std::string one = BuildReport({e[4]}, now_, ReportTextsFor("en"));
+  EXPECT_EQ(one.find("id=\"together\""), std::string::npos);
+  EXPECT_NE(one.find("class=\"levels\""), std::string::npos);
 }
 
 TEST_F(Report, AnEmptyRecordSaysSoInPlainWords) {
