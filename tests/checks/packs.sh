@@ -2,11 +2,14 @@
 # Every list of the language packs names every pack data/lang/ holds, so a
 # pack is one folder: the build's list and texts, --help, the man page, the
 # desktop entry, the metainfo, the package's description, the goldens of
-# each pack and, when the page is built beside this build, its manifests
-# and words.
+# each pack and, given the page's built site (the page's test passes it, as
+# the site may be half built while this check runs beside that test), its
+# manifests and words.
+#   tests/checks/packs.sh SOURCE-DIR BUILD-DIR [SITE-DIR]
 set -euo pipefail
 src=$1
 bin=$2
+site=${3:-}
 failed=0
 fail() {
   echo "$1"
@@ -22,7 +25,6 @@ for pack in "$src"/data/lang/*/pack.txt; do codes+=("$(basename "$(dirname "$pac
 [ "$(head -n1 "$bin/generated/data/packs.txt")" = "$default" ] ||
   fail "the build's list does not start with the default pack $default"
 help=$("$bin/qez" --help)
-site=$bin/web/tree/site
 for code in "${codes[@]}"; do
   dir=$src/data/lang/$code
   english=$(sed -n 's/^english *= *//p' "$dir/pack.txt")
@@ -45,7 +47,7 @@ for code in "${codes[@]}"; do
         fail "$code: no golden $(basename "$script" .script).png (tools/regenerate_golden.sh)"
     done
   fi
-  if [ -d "$site" ]; then
+  if [ -n "$site" ]; then
     [ -f "$site/manifest-$code.webmanifest" ] || fail "$code: the page has no manifest"
     has "$site/packs.js" "\"$code\": {" "$code: the page's words"
   fi

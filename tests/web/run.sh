@@ -14,6 +14,8 @@ qez=$3
 source "$src/tools/setup.sh"
 qez_install_packages "${QEZ_WEB_TEST_PACKAGES[@]}"
 site=$(bash "$src/tools/web/build.sh" "$build" | tail -n 1)
+# Every pack has its manifest and words in the built page.
+bash "$src/tests/checks/packs.sh" "$src" "$build" "$site"
 
 node_dir=$build/web/node
 if ! cmp -s "$src/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
