@@ -48,6 +48,7 @@ TEST(Children, TheScreenAsksWhoIsPlayingAndADigitOrATapChooses) {
       {"digit", "key 2\n", "child 47"},
       {"tap", "tap 220 220\n", "child 7"},
       {"arrows", "key LEFT LEFT ENTER\n", "child 7"},
+      {"pad", "pad RIGHT\nwait 100\npad A\n", "child 7"},  // from the first, around
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,7 +57,10 @@ TEST(Children, TheScreenAsksWhoIsPlayingAndADigitOrATapChooses) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     ASSERT_EQ(run.Events("child").size(), 1u);
     EXPECT_EQ(run.Events("child")[0].event, c.chosen);
-    EXPECT_EQ(e2e::DiffersFromGolden(run.Shot("menu.png"), "menu", {480, 19, 620, 460}), 0);
+    // The pad's frame stays on the menu once a pad was used.
+    if (std::string(c.name) != "pad") {
+      EXPECT_EQ(e2e::DiffersFromGolden(run.Shot("menu.png"), "menu", {480, 19, 620, 460}), 0);
+    }
   }
 }
 
