@@ -15,6 +15,7 @@
 #include "platform/pacing.h"
 #include "platform/pointer.h"
 #include "platform/timing.h"
+#include "shell/children.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -480,9 +481,8 @@ void AskAnswer() {
     WriteChoosePrompt();
     ChooseWithKeys();
   }
-  progress::Record(Shell.MenuKey, progress::Kind::kAnswer,
-                   Question.ChosenAnswer == Question.RightAnswer,
-                   static_cast<uint32_t>(timing::NowMs() - asked_ms));
+  RecordPlay(progress::Kind::kAnswer, Question.ChosenAnswer == Question.RightAnswer,
+             static_cast<uint32_t>(timing::NowMs() - asked_ms));
   JudgeAnswer();
   trace::Event("answer %d %s", Question.ChosenAnswer,
                Question.ChosenAnswer == Question.RightAnswer ? "right" : "wrong");

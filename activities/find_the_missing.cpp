@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/pacing.h"
 #include "platform/timing.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -201,8 +202,7 @@ void PressOnPlace() {
   const bool right = Game.LowerPicture[Game.GridCursor] == kHiddenTarget;
   if (right) {
     const uint64_t now_ms = timing::NowMs();
-    progress::Record(Shell.MenuKey, progress::Kind::kFind, true,
-                     static_cast<uint32_t>(now_ms - Game.LastFindMs));
+    RecordPlay(progress::Kind::kFind, true, static_cast<uint32_t>(now_ms - Game.LastFindMs));
     Game.LastFindMs = now_ms;
     RewardAnimation();
     --Game.TargetsLeft;
@@ -306,8 +306,7 @@ bool SearchForTargets() {
       Game.GridCursor = MoveCursor(Game.GridCursor, key);
     EraseRing();
   }
-  progress::Record(Shell.MenuKey, progress::Kind::kGame, true,
-                   static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
+  RecordPlay(progress::Kind::kGame, true, static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
   screen_input::MapScope map(NextGameMap());
   if (scanning::On()) scanning::DropWaiting();  // presses made during the last reward
   ShowCompletion();

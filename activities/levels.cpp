@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "host/trace.h"
+#include "shell/children.h"
 #include "shell/question_state.h"
 #include "shell/shell_state.h"
 
@@ -63,7 +64,7 @@ bool NoteAnswer(int16_t child, char activity, int16_t level, bool right) {
 }
 
 int16_t PlayingChild() {
-  return 0;
+  return static_cast<int16_t>(Children.Playing);
 }
 
 void ChooseQuestionLevel() {

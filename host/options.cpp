@@ -212,6 +212,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     } else if (name == "--headless") {
       if (!no_value()) return false;
       o.headless = true;
+    } else if (name == "--child") {
+      if (!take_value()) return false;
+      if (!ParseNumber(value.c_str(), 10, 1, 48, n)) {
+        error = "--child wants a picture number from 1 to 48, not '" + value + "'";
+        return false;
+      }
+      o.child = static_cast<int>(n);
     } else if (name == "--data-dir") {
       if (!take_value()) return false;
       o.data_dir = value;
@@ -355,7 +362,10 @@ std::string OptionsHelp(const char* program) {
          "                      activity from 2, as their answers show\n"
          "                      These seven are kept in qez.conf beside the settings\n"
          "                      file (the same names, with _ for -); an option wins\n"
-         "                      for one run.\n"
+         "                      for one run. Up to six children, each one of the\n"
+         "                      program's pictures, are set there as children =\n"
+         "                      12 31 7 (or on the second settings page); with\n"
+         "                      two or more the program asks who is playing.\n"
          "  --report [FILE.html] write the report for parents (what was played, right\n"
          "                      and wrong by day) to FILE.html (default qez-report.html,\n"
          "                      - for standard output) and end; it reads the record\n"
@@ -371,7 +381,9 @@ std::string OptionsHelp(const char* program) {
          "  --seed N            random seed (default 1)\n"
          "  --trace FILE        write a trace of events\n"
          "  --audio-out FILE    write the sound as a 16-bit mono 44100 Hz WAV file\n"
-         "  --heap-kb N         limit the program's heap to N kilobytes\n";
+         "  --heap-kb N         limit the program's heap to N kilobytes\n"
+         "  --child PICTURE     the child who plays, one of qez.conf's children (their\n"
+         "                      pictures' numbers), instead of asking who is playing\n";
 }
 
 const Options& CurrentOptions() {

@@ -41,6 +41,7 @@ struct Options {
   std::string progress;  // a file, or "no" for --progress none
   std::string voices;    // a folder
   int level = -1;        // 0 auto, else 1..3
+  int child = 0;         // --child PICTURE: who plays a headless run (0: not given)
 
   bool report = false;      // --report: write the report for parents and end
   std::string report_file;  // the page to write ("-": standard output)

@@ -36,11 +36,11 @@ void ApplyParentsChoices() {
   StartLevelsFromRecord();
 }
 
-std::vector<PastAnswer> PastAnswersOf(const std::vector<progress::Entry>& entries) {
+std::vector<PastAnswer> PastAnswersOf(const std::vector<progress::Answer>& answers) {
   std::vector<PastAnswer> past;
-  for (const progress::Entry& entry : entries)
-    if (entry.kind == progress::Kind::kAnswer)
-      past.push_back({0, entry.activity, LevelMiddle, entry.right, entry.at_s});
+  for (const progress::Answer& answer : answers)
+    past.push_back({static_cast<int16_t>(answer.child), answer.activity,
+                    static_cast<int16_t>(answer.level), answer.right, answer.at_s});
   return past;
 }
 
@@ -48,11 +48,11 @@ void StartLevelsFromRecord() {
   std::vector<PastAnswer> past;
   const std::string& file = progress::RecordFile();
   if (Choices.Level == LevelAuto && !file.empty()) {
-    std::vector<progress::Entry> entries;
+    std::vector<progress::Answer> answers;
     std::string error;
     // A record that cannot be read starts every level at 2; recording into
     // it reports what is wrong with it.
-    if (progress::ReadAll(file, entries, error)) past = PastAnswersOf(entries);
+    if (progress::ReadAnswers(file, answers, error)) past = PastAnswersOf(answers);
   }
   StartLevels(static_cast<int16_t>(Choices.Level), past);
 }

@@ -143,6 +143,37 @@ std::string Chart(const ActivityFigures& f, int64_t today, const ReportTexts& te
   return svg + "</svg>";
 }
 
+// The level of each day's last answer, over the same days as the chart of
+// answers: a dot a day that was played, on three lines, 1 at the foot.
+std::string LevelChart(const std::vector<Entry>& entries, char key, int64_t today,
+                       const ReportTexts& texts) {
+  std::vector<int> level_by_day(kReportDays, 0);
+  for (const Entry& e : entries) {
+    const int64_t ago = today - LocalDay(e.at_s);
+    if (e.activity != key || e.kind != Kind::kAnswer || ago < 0 || ago >= kReportDays) continue;
+    level_by_day[static_cast<size_t>(kReportDays - 1 - ago)] = e.level;
+  }
+  constexpr int kStep = 18, kTop = 8;
+  const int width = kReportDays * kBarWidth + 40;
+  const auto y_of = [](int level) { return kTop + (progress::kLastLevel - level) * kStep; };
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" direction=\"ltr\" width=\"" +
+                    Number(width) + "\" height=\"" + Number(y_of(progress::kFirstLevel) + 10) +
+                    "\" role=\"img\" class=\"levels\"><title>" + EscapeHtml(texts.level_caption) +
+                    "</title>";
+  for (int level = progress::kFirstLevel; level <= progress::kLastLevel; ++level)
+    svg += "<line x1=\"30\" y1=\"" + Number(y_of(level)) + "\" x2=\"" + Number(width) + "\" y2=\"" +
+           Number(y_of(level)) + "\" stroke=\"#ddd\"/><text x=\"26\" y=\"" +
+           Number(y_of(level) + 4) + "\" text-anchor=\"end\">" + Number(level) + "</text>";
+  for (int d = 0; d < kReportDays; ++d) {
+    const int level = level_by_day[static_cast<size_t>(d)];
+    if (level == 0) continue;
+    svg += "<circle cx=\"" + Number(32 + d * kBarWidth + kBarWidth / 2 - 2) + "\" cy=\"" +
+           Number(y_of(level)) + "\" r=\"4\" fill=\"#3b6fd0\" data-day=\"" + Number(d) +
+           "\" data-level=\"" + Number(level) + "\"/>";
+  }
+  return "<p class=\"note\">" + EscapeHtml(texts.level_caption) + "</p>" + svg + "</svg>";
+}
+
 // ---- the page's parts ----
 
 constexpr const char* kStyle =
@@ -151,7 +182,7 @@ constexpr const char* kStyle =
     ".summary{background:#f3f0e0;padding:.6em 1em;border-radius:.4em}"
     "table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:.2em .6em}"
     "svg text{font-size:11px;fill:#333}.right{color:#2a9d3a}.wrong{color:#d03b3b}"
-    ".note{color:#666;font-size:.9em}";
+    ".note{color:#666;font-size:.9em}img.child{vertical-align:middle}";
 
 std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const ReportTexts& texts) {
   int answers[2] = {}, right[2] = {}, per_key[10] = {};
@@ -205,15 +236,18 @@ std::string WeekTable(const ActivityFigures& f, bool finds, const ReportTexts& t
   return html + "</table>";
 }
 
+// One activity's part; `id` names the part of the page it stands in (one
+// child's, or empty), and one child's shows the levels over time too.
 std::string ActivitySection(const std::vector<Entry>& entries, char key, int64_t now_s,
-                            const ReportTexts& texts) {
+                            const ReportTexts& texts, const std::string& id, bool levels) {
   const ActivityFigures f = CountActivity(entries, key, now_s);
   if (f.answers == 0 && f.games == 0) return "";
   const bool finds = key == '9';
-  std::string html = "<section id=\"activity-" + std::string(1, key) + "\" data-answers=\"" +
-                     Number(f.answers) + "\" data-right=\"" + Number(f.right) + "\" data-games=\"" +
-                     Number(f.games) + "\"><h2>" + std::string(1, key) + ". " +
-                     EscapeHtml(texts.activity_names[key - '1']) + "</h2><p>";
+  std::string html = "<section id=\"" + id + "activity-" + std::string(1, key) +
+                     "\" data-answers=\"" + Number(f.answers) + "\" data-right=\"" +
+                     Number(f.right) + "\" data-games=\"" + Number(f.games) + "\"><h2>" +
+                     std::string(1, key) + ". " + EscapeHtml(texts.activity_names[key - '1']) +
+                     "</h2><p>";
   if (finds) {
     html += Fill(texts.finds_line, {Count("finds", f.answers), Count("games", f.games)}, texts);
   } else {
@@ -224,7 +258,71 @@ std::string ActivitySection(const std::vector<Entry>& entries, char key, int64_t
     html += Fill(texts.answers_line, {Count("answers", f.answers), right, wrong}, texts);
   }
   html += "</p>" + Chart(f, LocalDay(now_s), texts) + WeekTable(f, finds, texts);
+  if (levels && !finds) html += LevelChart(entries, key, LocalDay(now_s), texts);
   return html + "</section>";
+}
+
+// The activities' parts of the answers given.
+std::string ActivitySections(const std::vector<Entry>& entries, int64_t now_s,
+                             const ReportTexts& texts, const std::string& id, bool levels) {
+  std::string html;
+  for (char key = '1'; key <= '9'; ++key)
+    html += ActivitySection(entries, key, now_s, texts, id, levels);
+  return html;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    const uint32_t group =
+        at(i) << 16 | (left > 1 ? at(i + 1) << 8 : 0) | (left > 2 ? at(i + 2) : 0);
+    out += kDigits[(group >> 18) & 63];
+    out += kDigits[(group >> 12) & 63];
+    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+// A child's picture, carried in the page itself: nothing is fetched.
+std::string ChildPicture(int child) {
+  return "<img class=\"child\" width=\"48\" height=\"48\" alt=\"" + Number(child) +
+         "\" src=\"data:image/png;base64," + Base64(ReportPicturePng(child)) + "\">";
+}
+
+// The children whose answers the record holds, in the order they first played.
+std::vector<int> ChildrenIn(const std::vector<Entry>& entries) {
+  std::vector<int> children;
+  for (const Entry& e : entries)
+    if (e.child != progress::kNoChild &&
+        std::find(children.begin(), children.end(), e.child) == children.end())
+      children.push_back(e.child);
+  return children;
+}
+
+// Each child on their own after all of them together: their picture, their
+// summary and activities with the levels they were asked at.
+std::string ChildrenParts(const std::vector<Entry>& entries, int64_t now_s,
+                          const ReportTexts& texts) {
+  const std::vector<int> children = ChildrenIn(entries);
+  std::string html = "<section id=\"together\"><h2>" + EscapeHtml(texts.together) + "</h2>" +
+                     Summary(entries, now_s, texts) +
+                     ActivitySections(entries, now_s, texts, "", false) + "</section>";
+  for (int child : children) {
+    std::vector<Entry> own;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(own),
+                 [child](const Entry& e) { return e.child == child; });
+    const std::string id = "child-" + Number(child);
+    html += "<section id=\"" + id + "\" data-child=\"" + Number(child) + "\" data-answers=\"" +
+            Number(static_cast<int64_t>(own.size())) + "\"><h2>" + ChildPicture(child) + " " +
+            EscapeHtml(texts.child) + "</h2>" + Summary(own, now_s, texts) +
+            ActivitySections(own, now_s, texts, id + "-", true) + "</section>";
+  }
+  return html;
 }
 
 }  // namespace
@@ -280,8 +378,10 @@ std::string BuildReport(const std::vector<Entry>& entries, int64_t now_s,
                      "</style></head><body><h1>" + EscapeHtml(texts.title) + "</h1>";
   html +=
       "<p class=\"note\">" + Fill(texts.made_on, {Words("date", DateText(now_s))}, texts) + "</p>";
-  html += Summary(entries, now_s, texts);
-  for (char key = '1'; key <= '9'; ++key) html += ActivitySection(entries, key, now_s, texts);
+  if (ChildrenIn(entries).empty())
+    html += Summary(entries, now_s, texts) + ActivitySections(entries, now_s, texts, "", true);
+  else
+    html += ChildrenParts(entries, now_s, texts);
   html += "<p class=\"note\">" + EscapeHtml(texts.private_note) + "</p></body></html>\n";
   return html;
 }

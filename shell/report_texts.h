@@ -35,6 +35,11 @@ struct ReportTexts {
   std::string_view time_to_answer;
   std::string_view time_to_find;
   std::string_view private_note;  // nothing of this leaves the computer
+  // With children set: the heading of all of them together, of one child
+  // (after the child's picture), and the caption of an activity's levels.
+  std::string_view together;
+  std::string_view child;
+  std::string_view level_caption;
 };
 
 // A pack that has report words; the default pack is first.

@@ -6,8 +6,9 @@
 #   tools/regenerate_golden.sh [BUILD-DIR]      (default: build)
 #
 # Each tests/golden/NAME.script runs headless in an empty directory (no
-# set.dat, seed 1), with the options of NAME.args when there is one, and its
-# shot NAME.png replaces tests/golden/NAME.png. A language pack's screens:
+# set.dat, seed 1), with the options of NAME.args and NAME.conf as its
+# qez.conf when there are, and its shot NAME.png replaces
+# tests/golden/NAME.png. A language pack's screens:
 # every script of tests/golden/packs/ and of data/lang/CODE/golden/ runs with
 # --lang CODE for each pack but the default one, and its shot replaces
 # data/lang/CODE/golden/NAME.png. A pack's own pictures (data/lang/CODE/
@@ -28,6 +29,7 @@ shoot() {
   local name run
   name=$(basename "$script" .script)
   run=$(mktemp -d "$work/run.XXXXXX")
+  [ -f "${script%.script}.conf" ] && cp "${script%.script}.conf" "$run/qez.conf"
   (cd "$run" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" \
     "$@" >/dev/null)
   [ -f "$run/$name.png" ] || { echo "$script took no shot $name.png" >&2; exit 1; }

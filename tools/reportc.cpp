@@ -34,7 +34,7 @@ struct Key {
 };
 
 // In the order of ReportTexts' fields after the grammar.
-const std::array<Key, 30> kKeys = {{
+const std::array<Key, 33> kKeys = {{
     {"title", {}},
     {"made_on", {"date"}},
     {"nothing_yet", {}},
@@ -65,6 +65,9 @@ const std::array<Key, 30> kKeys = {{
     {"time_to_answer", {}},
     {"time_to_find", {}},
     {"private_note", {}},
+    {"together", {}},
+    {"child", {}},
+    {"level_caption", {}},
 }};
 constexpr size_t kFirstActivity = 9, kLastActivity = 17, kFirstWeek = 22, kLastWeek = 25;
 

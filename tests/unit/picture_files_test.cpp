@@ -26,9 +26,11 @@ struct Use {
 
 // Where the screens draw each picture.
 std::vector<Use> UsesOf(int n) {
-  if (n == 47) return {{2, 2, 1}, {1, 3, 1}, {5, 12, -1}};
-  if (n == 48) return {{2, 3, 1}};
-  std::vector<Use> uses = {{1, 6, 1}, {7, 24, 1}, {1, 3, 1}, {4, 10, 1}, {10, 16, 1}, {2, 3, 1}};
+  // A child's picture: on the screen that asks who plays, and in the picker.
+  if (n == 47) return {{2, 2, 1}, {1, 3, 1}, {5, 12, -1}, {1, 4, 1}, {1, 9, 1}};
+  if (n == 48) return {{2, 3, 1}, {1, 2, 1}, {1, 5, 1}};
+  std::vector<Use> uses = {{1, 6, 1},   {7, 24, 1}, {1, 3, 1}, {4, 10, 1},
+                           {10, 16, 1}, {2, 3, 1},  {1, 2, 1}, {1, 5, 1}};
   if (n == 17) uses.push_back({14, 12, -1});
   return uses;
 }
