@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "activities/feedback.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "host/progress.h"
 #include "host/trace.h"
@@ -11,6 +12,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/pointer.h"
 #include "platform/timing.h"
+#include "shell/children.h"
 #include "shell/mouse.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -263,12 +265,12 @@ void AskAnswer() {
     WriteChoosePrompt();
     ChooseWithKeys();
   }
-  progress::Record(Shell.MenuKey, progress::Kind::kAnswer,
-                   Question.ChosenAnswer == Question.RightAnswer,
-                   static_cast<uint32_t>(timing::NowMs() - asked_ms));
+  RecordPlay(progress::Kind::kAnswer, Question.ChosenAnswer == Question.RightAnswer,
+             static_cast<uint32_t>(timing::NowMs() - asked_ms));
   JudgeAnswer();
   trace::Event("answer %d %s", Question.ChosenAnswer,
                Question.ChosenAnswer == Question.RightAnswer ? "right" : "wrong");
+  NoteLevelAnswer(Question.ChosenAnswer == Question.RightAnswer);
   DrawAnswerMarker(Question.RightAnswer, LightRed);
   if (scanning::On())
     ReadNextKeyByScanning();

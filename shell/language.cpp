@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/options.h"
+#include "pictures/picture_store.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "shell/choices.h"
@@ -33,6 +34,7 @@ bool UseLanguage(std::string_view code) {
   Language.Pack = pack;
   texts::Current = *pack->texts;
   Voice.ClipFolder = pack == &texts::Packs[0] ? "" : "lang/" + std::string(pack->code) + "/";
+  Pictures.PackFolder = Voice.ClipFolder;
   startup::SetUpperFont(machine::FarAddress(pack->glyphs));
   return true;
 }

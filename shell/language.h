@@ -27,9 +27,10 @@ extern LanguageRecord Language;
 void ChooseLanguage(bool first_run);
 
 // Puts the pack of `code` in use: its texts, its glyphs in the upper-half
-// font vector (start-up has saved the one before) and its clips, the default
-// pack's at the top of the data folder, another pack's in lang/CODE/. False,
-// and nothing changed, when no pack has that code.
+// font vector (start-up has saved the one before), its clips, the default
+// pack's at the top of the data folder, another pack's in lang/CODE/, and
+// there its own pictures (those with words on them). False, and nothing
+// changed, when no pack has that code.
 bool UseLanguage(std::string_view code);
 
 // The second settings page's row of the packs built in, each by its own

@@ -437,10 +437,11 @@ try {
 
   // Second visit: the mouse setting is still on. The address's choices
   // become their options, and only the choices do.
-  await page.goto(`${url}?spoken_menu=no&data_dir=/elsewhere`);
+  await page.goto(`${url}?spoken_menu=no&level=auto&data_dir=/elsewhere`);
   const args = await page.evaluate(() => window.Module.arguments);
   check('the address passes its choices as options and nothing else',
-    args.includes('--spoken-menu=no') && !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
+    args.includes('--spoken-menu=no') && args.includes('--level=auto') &&
+      !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
   screen('title after a reload', await waitForScreen(page, want.title, 60000));
   await page.keyboard.press('Space');
   await page.keyboard.press('2');

@@ -7,7 +7,7 @@
 // any other option.
 Module['arguments'] = Module['arguments'] || (function () {
   var args = ['--data-dir', '/data'];
-  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices'];
+  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices', 'level'];
   var given = new URLSearchParams(window.location.search);
   choices.forEach(function (name) {
     var value = given.get(name);
