@@ -13,6 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
+import { audioWaitsForAKey } from '../tests/web/desktop_rules.mjs';
+
 const env = process.env;
 const site = path.resolve(env.QEZ_SITE);
 const seconds = Number(env.QEZ_SECONDS || 3);
@@ -72,20 +74,7 @@ const context = await chromium.launchPersistentContext(profile, {
   args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'],
 });
 try {
-  // As a desktop browser has it: the page's audio waits for a key or a touch.
-  await context.addInitScript(() => {
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(...options) {
-        super(...options);
-        super.suspend();
-      }
-      resume() {
-        if (navigator.userActivation.hasBeenActive) return super.resume();
-        return Promise.reject(new DOMException('no key or touch yet', 'NotAllowedError'));
-      }
-    };
-  });
+  await audioWaitsForAKey(context);
   const page = context.pages()[0] ?? (await context.newPage());
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   for (const screen of screens) {

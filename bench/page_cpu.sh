@@ -14,14 +14,7 @@ seconds=${2:-3}
 source "$root/tools/setup.sh"
 qez_install_packages "${QEZ_WEB_TEST_PACKAGES[@]}" >&2
 site=$(bash "$root/tools/web/build.sh" "$build" | tail -n 1)
-node_dir=$build/web/node
-if ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
-  [ ! -d "$node_dir/node_modules/playwright-core" ]; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+node_dir=$(qez_page_driver "$build")
 chromium=${QEZ_CHROMIUM:-$(command -v chromium || command -v chromium-browser)}
 QEZ_SITE=$site QEZ_CHROMIUM=$chromium QEZ_NODE_MODULES=$node_dir QEZ_SECONDS=$seconds \
   node "$root/bench/page_cpu.mjs"

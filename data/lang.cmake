@@ -18,6 +18,10 @@ endforeach()
 set(QEZ_LANGUAGES ${QEZ_LANGUAGES} PARENT_SCOPE)
 
 file(MAKE_DIRECTORY ${QEZ_GENERATED_DIR}/data)
+# The same list for what is built beside this build (the page): one code a
+# line, the default first.
+list(JOIN QEZ_LANGUAGES "\n" qez_pack_lines)
+file(CONFIGURE OUTPUT ${QEZ_GENERATED_DIR}/data/packs.txt CONTENT "${qez_pack_lines}\n")
 set(QEZ_TEXTS_CPP ${QEZ_GENERATED_DIR}/data/texts.cpp)
 set(QEZ_TEXTS_H ${QEZ_GENERATED_DIR}/data/texts.h)
 set(qez_pack_arguments)

@@ -68,13 +68,16 @@ bool ParseChoice(const std::string& name, const std::string& value, Options& o,
   } else if (name == "--voices") {
     if (options::PathValue(value)) return o.voices = value, true;
     error = "--voices wants a folder";
+  } else if (name == "--level") {
+    if (options::LevelValue(value, o.level)) return true;
+    error = "--level wants auto, 1, 2 or 3, not '" + value + "'";
   }
   return false;
 }
 
 bool IsChoiceOption(const std::string& name) {
   for (const char* choice : {"--spoken-questions", "--spoken-menu", "--scan", "--scan-ms", "--lang",
-                             "--language", "--progress", "--voices"})
+                             "--language", "--progress", "--voices", "--level"})
     if (name == choice) return true;
   return false;
 }
@@ -93,6 +96,13 @@ namespace options {
 bool YesNo(std::string_view text, int& value) {
   if (text != "yes" && text != "no") return false;
   value = text == "yes" ? 1 : 0;
+  return true;
+}
+
+bool LevelValue(std::string_view text, int& value) {
+  if (text == "auto") return value = 0, true;
+  if (text.size() != 1 || text[0] < '1' || text[0] > '3') return false;
+  value = text[0] - '0';
   return true;
 }
 
@@ -202,6 +212,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     } else if (name == "--headless") {
       if (!no_value()) return false;
       o.headless = true;
+    } else if (name == "--child") {
+      if (!take_value()) return false;
+      if (!ParseNumber(value.c_str(), 10, 1, 48, n)) {
+        error = "--child wants a picture number from 1 to 48, not '" + value + "'";
+        return false;
+      }
+      o.child = static_cast<int>(n);
     } else if (name == "--data-dir") {
       if (!take_value()) return false;
       o.data_dir = value;
@@ -271,6 +288,30 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   return true;
 }
 
+namespace {
+
+// The packs built in (QEZ_PACK_LIST, from data/lang/), in the help's column,
+// as many a line as fit.
+std::string PackList() {
+  const std::string indent(22, ' ');
+  std::string lines, line;
+  std::string codes = QEZ_PACK_LIST;
+  for (size_t at = 0; at <= codes.size();) {
+    size_t end = codes.find(' ', at);
+    if (end == std::string::npos) end = codes.size();
+    const std::string word = codes.substr(at, end - at);
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > 78) {
+      lines += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return lines + indent + line + "\n";
+}
+
+}  // namespace
+
 std::string OptionsHelp(const char* program) {
   std::string p = program;
   return "Usage: " + p +
@@ -309,14 +350,22 @@ std::string OptionsHelp(const char* program) {
          "                      --headless)\n"
          "  --scan MS           one-switch scanning: the marker moves on every MS\n"
          "                      milliseconds (250..60000; 0 = off, the default)\n"
-         "  --lang CODE|auto    the language of the program's texts\n"
+         "  --lang CODE|auto    the language of the program's texts and clips, one of\n" +
+         PackList() +
+         "                      (auto: the locale's)\n"
          "  --progress FILE|none\n"
          "                      where the child's progress is kept, or nowhere\n"
          "  --voices DIR        a folder of recorded voice clips to play instead of\n"
          "                      the program's own\n"
-         "                      These six are kept in qez.conf beside the settings\n"
+         "  --level auto|1|2|3  how hard the questions are: 1 easier, 2 as always (the\n"
+         "                      default), 3 harder; auto follows each child in each\n"
+         "                      activity from 2, as their answers show\n"
+         "                      These seven are kept in qez.conf beside the settings\n"
          "                      file (the same names, with _ for -); an option wins\n"
-         "                      for one run.\n"
+         "                      for one run. Up to six children, each one of the\n"
+         "                      program's pictures, are set there as children =\n"
+         "                      12 31 7 (or on the second settings page); with\n"
+         "                      two or more the program asks who is playing.\n"
          "  --report [FILE.html] write the report for parents (what was played, right\n"
          "                      and wrong by day) to FILE.html (default qez-report.html,\n"
          "                      - for standard output) and end; it reads the record\n"
@@ -332,7 +381,9 @@ std::string OptionsHelp(const char* program) {
          "  --seed N            random seed (default 1)\n"
          "  --trace FILE        write a trace of events\n"
          "  --audio-out FILE    write the sound as a 16-bit mono 44100 Hz WAV file\n"
-         "  --heap-kb N         limit the program's heap to N kilobytes\n";
+         "  --heap-kb N         limit the program's heap to N kilobytes\n"
+         "  --child PICTURE     the child who plays, one of qez.conf's children (their\n"
+         "                      pictures' numbers), instead of asking who is playing\n";
 }
 
 const Options& CurrentOptions() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/options.h"
+#include "pictures/picture_store.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "shell/choices.h"
@@ -33,6 +34,7 @@ bool UseLanguage(std::string_view code) {
   Language.Pack = pack;
   texts::Current = *pack->texts;
   Voice.ClipFolder = pack == &texts::Packs[0] ? "" : "lang/" + std::string(pack->code) + "/";
+  Pictures.PackFolder = Voice.ClipFolder;
   startup::SetUpperFont(machine::FarAddress(pack->glyphs));
   return true;
 }
@@ -53,16 +55,22 @@ settings_more::Row LanguageRow() {
 void ChooseLanguage(bool first_run) {
   const bool asks_locale =
       language::ReadsLocale(Choices.Language, first_run, CurrentOptions().headless);
-  const std::string code = asks_locale ? MachineLocaleCode() : Choices.Language;
-  if (!code.empty() && !UseLanguage(code)) {
-    // A desktop in a language without a pack quietly gets the default one.
-    if (!asks_locale)
+  if (!asks_locale) {
+    const std::string& code = Choices.Language;
+    if (!code.empty() && !UseLanguage(code)) {
       program::Complain("no language pack '%s'; the packs are %s", code.c_str(),
                         language::PackCodes().c_str());
-    UseLanguage(texts::Packs[0].code);
+      UseLanguage(texts::Packs[0].code);
+    }
+    return;
   }
-  if (asks_locale && Choices.Language.empty()) {
-    Choices.Language = Language.Pack->code;
+  const language::LocalePack chosen = language::PackOfTheLocale();
+  UseLanguage(chosen.pack->code);
+  // English standing in for the locale's language is not the family's:
+  // `auto` has later runs ask the locale again, and find its pack once it is
+  // installed (without it, a later run finds a set.dat and speaks Hebrew).
+  if (Choices.Language.empty()) {
+    Choices.Language = chosen.kept ? std::string(chosen.pack->code) : "auto";
     SaveChoices();
   }
 }
@@ -88,6 +96,22 @@ std::string LocaleCode(const char* lc_all, const char* lc_messages, const char* 
   return code;
 }
 
+LocalePack PackOfTheLocale() {
+  const std::string locale = MachineLocaleCode();
+  const LocalePack chosen = PackForLocale(locale);
+  if (!chosen.kept)
+    program::Complain("no language pack for the locale's '%s', so %s for now; the packs are %s",
+                      locale.c_str(), std::string(chosen.pack->code).c_str(), PackCodes().c_str());
+  return chosen;
+}
+
+LocalePack PackForLocale(std::string_view locale_code) {
+  if (locale_code.empty()) return {&texts::Packs[0], true};
+  if (const texts::PackRecord* pack = FindPack(locale_code)) return {pack, true};
+  const texts::PackRecord* english = FindPack("en");
+  return {english != nullptr ? english : &texts::Packs[0], false};
+}
+
 std::string PackCodes() {
   std::string codes;
   for (const texts::PackRecord& pack : texts::Packs)
@@ -96,3 +120,13 @@ std::string PackCodes() {
 }
 
 }  // namespace language
+
+#ifdef __EMSCRIPTEN__
+// The page writes its notes and offers its manifest in the pack on screen:
+// it asks which one that is, now and after every change it may have missed.
+extern "C" __attribute__((used, visibility("default"))) const char* qez_language() {
+  static std::string code;
+  code = Language.Pack->code;
+  return code.c_str();
+}
+#endif

@@ -15,21 +15,27 @@ extern LanguageRecord Language;
 
 // Chooses the pack for this run and puts it in use: the option, then
 // qez.conf's language (both in Choices.Language), then, on a first run (no
-// settings file yet) or for `auto`, the locale; then the default pack. A
-// first run's choice from the locale is written into qez.conf, so the next
-// run keeps it. A headless run reads the locale only for `auto`. A code no
-// pack has is named on stderr with the packs there are, and the default
-// pack is used. Call after ReadSettings' file is known and ReadChoices.
+// settings file the program stored yet) or for `auto`, the locale
+// (language::PackForLocale); then the default pack. A first run's choice
+// from the locale is written into qez.conf, so the next run keeps it, unless
+// the locale's language has no pack: then English is used, a line on stderr
+// names the packs, and qez.conf keeps `auto`, no language, so a later run
+// asks the locale again and finds the pack once it is installed. A headless
+// run reads the locale only for `auto`. A code chosen that no pack has is
+// named on stderr with the packs there are, and the default pack is used.
+// Call after ReadSettings' file is known and ReadChoices.
 void ChooseLanguage(bool first_run);
 
 // Puts the pack of `code` in use: its texts, its glyphs in the upper-half
-// font vector (start-up has saved the one before) and its clips, the default
-// pack's at the top of the data folder, another pack's in lang/CODE/. False,
-// and nothing changed, when no pack has that code.
+// font vector (start-up has saved the one before), its clips, the default
+// pack's at the top of the data folder, another pack's in lang/CODE/, and
+// there its own pictures (those with words on them). False, and nothing
+// changed, when no pack has that code.
 bool UseLanguage(std::string_view code);
 
-// The second settings page's row of the packs built in, by their names: a
-// step puts the pack in use at once and makes it qez.conf's language.
+// The second settings page's row of the packs built in, each by its own
+// name (the row shows the pack in use, in its glyphs): a step puts the pack
+// in use at once and makes it qez.conf's language.
 settings_more::Row LanguageRow();
 
 namespace language {
@@ -42,6 +48,19 @@ bool ReadsLocale(std::string_view chosen, bool first_run, bool headless);
 // LANG that is set and not empty, its language part ("ru" of
 // "ru_RU.UTF-8"); empty for "C", "POSIX" or none. Arguments may be null.
 std::string LocaleCode(const char* lc_all, const char* lc_messages, const char* lang);
+
+// The pack a locale's language code (LocaleCode) gives: the default pack for
+// none ("C", "POSIX", unset), the pack of that code, or, for a language
+// without a pack, English (the default pack where there is no English),
+// which is then not `kept`: nothing remembers it as the family's language.
+struct LocalePack {
+  const texts::PackRecord* pack;
+  bool kept;
+};
+LocalePack PackForLocale(std::string_view locale_code);
+// The pack this machine's locale gives (LocaleCode of the environment), with
+// a line on stderr naming the packs when its language has none.
+LocalePack PackOfTheLocale();
 
 // "he, en, ..." : the codes of the packs built in, the default first.
 std::string PackCodes();

@@ -11,6 +11,7 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "shell/choices.h"
+#include "shell/language.h"
 #include "shell/mouse.h"
 #include "shell/screen.h"
 #include "shell/screen_input.h"
@@ -46,6 +47,14 @@ void DrawPage(int title_x, std::string_view title, std::string_view hint_esc) {
   SetColor(LightGreen);
   OutTextXY(100, 400, texts::SettingsHintRow);
   OutTextXY(100, 420, hint_esc);
+}
+
+int RowX(int x, int width_px) {
+  return Language.Pack->right_to_left ? x : GetMaxX() + 1 - x - width_px;
+}
+
+uint8_t OnwardArrow() {
+  return Language.Pack->right_to_left ? ScanLeft : ScanRight;
 }
 
 std::string LineFromFlags(const int16_t flags[5]) {
@@ -84,10 +93,20 @@ void WriteSettings() {
 
 namespace {
 
+// Where a right-to-left page has them: a value 2 characters wide and its
+// cell, and the label 12 characters wide, at text size 2.
 constexpr int kValueX = 180;
+constexpr int kValueWidth = 32;
+constexpr int kCellWidth = 60;
+constexpr int kLabelX = 260;
+constexpr int kLabelWidth = 192;
 
 int ValueY(int row) {
   return 60 * row + 100;
+}
+
+int ValueX() {
+  return settings::RowX(kValueX, kValueWidth);
 }
 
 std::string_view ValueText(int16_t flag) {
@@ -103,13 +122,14 @@ void DrawSettingsScreen() {
 
   SetTextStyle(DefaultFont, HorizDir, 2);
   SetColor(LightRed);
-  OutTextXY(260, 160, texts::SettingsMouse);
-  OutTextXY(260, 220, texts::SettingsVoice);
-  OutTextXY(260, 280, texts::SettingsSound);
+  const int label_x = settings::RowX(kLabelX, kLabelWidth);
+  OutTextXY(label_x, 160, texts::SettingsMouse);
+  OutTextXY(label_x, 220, texts::SettingsVoice);
+  OutTextXY(label_x, 280, texts::SettingsSound);
   // The fourth flag has no label and no value until the cursor reaches it.
   SetColor(LightCyan);
   for (int row = SettingMouse; row <= SettingSound; ++row)
-    OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
+    OutTextXY(ValueX(), ValueY(row), ValueText(Shell.Settings[row]));
 }
 
 // The row a tap chose, for the Enter it gave.
@@ -199,13 +219,14 @@ void SettingsScreen() {
       default:
         break;
     }
-    Bar(kValueX, ValueY(row), kValueX + 60, ValueY(row) + 40);
+    const int cell_x = settings::RowX(kValueX, kCellWidth);
+    Bar(cell_x, ValueY(row), cell_x + kCellWidth, ValueY(row) + 40);
     while (!KeyWaiting()) {
       SetColor(LightMagenta);
-      OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
+      OutTextXY(ValueX(), ValueY(row), ValueText(Shell.Settings[row]));
       WaitMs(30);
       SetColor(LightCyan);
-      OutTextXY(kValueX, ValueY(row), ValueText(Shell.Settings[row]));
+      OutTextXY(ValueX(), ValueY(row), ValueText(Shell.Settings[row]));
     }
     key = ReadKeyCode();
   }

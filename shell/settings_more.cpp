@@ -6,6 +6,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/timing.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "shell/parents.h"
@@ -18,7 +19,8 @@ namespace {
 
 // The rows stand between the title and the hint lines, each label ending at
 // the right edge of the labels' column and each value ending where the
-// value cells end, as a right-to-left page reads.
+// value cells end, as a right-to-left page reads (a left-to-right one is its
+// mirror: settings::RowX).
 constexpr int kLabelRight = 560;
 constexpr int kValueLeft = 100;
 constexpr int kValueRight = 290;
@@ -55,12 +57,14 @@ void DrawValue(const std::vector<Row>& rows, size_t row, uint16_t colour) {
   const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
   const std::string text = ShownValue(rows[row]);
   SetColor(colour);
-  OutTextXY(kValueRight - kTextPx * static_cast<int>(text.size()), y, text);
+  const int width = kTextPx * static_cast<int>(text.size());
+  OutTextXY(settings::RowX(kValueRight - width, width), y, text);
 }
 
 void EraseValue(const std::vector<Row>& rows, size_t row) {
   const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
-  Bar(kValueLeft, y, kValueRight, y + kTextPx + 2);
+  const int left = settings::RowX(kValueLeft, kValueRight - kValueLeft);
+  Bar(left, y, left + kValueRight - kValueLeft, y + kTextPx + 2);
 }
 
 void DrawPage(const std::vector<Row>& rows) {
@@ -70,7 +74,8 @@ void DrawPage(const std::vector<Row>& rows) {
   for (size_t row = 0; row < rows.size(); ++row) {
     const int y = kFirstRowY + RowGap(rows.size()) * static_cast<int>(row);
     SetColor(LightRed);
-    OutTextXY(kLabelRight - kTextPx * static_cast<int>(rows[row].label.size()), y, rows[row].label);
+    const int width = kTextPx * static_cast<int>(rows[row].label.size());
+    OutTextXY(settings::RowX(kLabelRight - width, width), y, rows[row].label);
     DrawValue(rows, row, LightCyan);
   }
 }
@@ -86,8 +91,8 @@ pointer::Keys MorePress(pointer::Button, int x, int y) {
   return {KeyEnter};
 }
 
-// One step of the row's value: forwards for Enter and Left (the way a
-// right-to-left line reads on), backwards for Right.
+// One step of the row's value: forwards for Enter and the arrow the page
+// reads on to (settings::OnwardArrow), backwards for the other.
 void Step(Row& row, int by) {
   const int count = static_cast<int>(row.values.size());
   if (row.held || count == 0) return;
@@ -147,6 +152,8 @@ std::vector<Row> Rows() {
       RecordRow(),
       ClearRecordRow(),
       LanguageRow(),
+      ChildrenRow(),
+      LevelRow(),
   };
 }
 
@@ -159,6 +166,7 @@ void MoreSettingsScreen() {
   settings_more::tapped_row = settings_more::kNoRow;
   screen_input::MapScope map({settings_more::MorePress, nullptr});
   settings_more::DrawPage(rows);
+  const texts::PackRecord* shown = Language.Pack;
   size_t row = 0;
   uint8_t key = 0;
   while (key != KeyEsc) {
@@ -169,17 +177,18 @@ void MoreSettingsScreen() {
     settings_more::tapped_row = settings_more::kNoRow;
     switch (key) {
       case KeyEnter:
-        if (rows[row].held) {
+        if (rows[row].open) {
+          rows[row].open();
+          settings_more::DrawPage(rows);
+        } else if (rows[row].held) {
           if (keyboard::HeldFor(KeyEnter, settings_more::kHoldMs)) rows[row].held();
         } else {
           settings_more::Step(rows[row], 1);
         }
         break;
       case ScanLeft:
-        settings_more::Step(rows[row], 1);
-        break;
       case ScanRight:
-        settings_more::Step(rows[row], -1);
+        settings_more::Step(rows[row], key == settings::OnwardArrow() ? 1 : -1);
         break;
       case ScanUp:
         if (row > 0) --row;
@@ -189,6 +198,13 @@ void MoreSettingsScreen() {
         break;
       default:
         break;
+    }
+    // A new language is a new page: its words, its direction, and its own
+    // name in the language row, in its own glyphs.
+    if (Language.Pack != shown) {
+      shown = Language.Pack;
+      rows = settings_more::Rows();
+      settings_more::DrawPage(rows);
     }
     // Drawn at once, so a row the cursor passes by quickly keeps its value.
     settings_more::EraseValue(rows, row);

@@ -11,7 +11,8 @@
 
 namespace settings_more {
 
-// Enter, Left and Right step a row's value (Right backwards); a row with
+// Enter and the arrows step a row's value (the arrow against the page's
+// direction backwards: settings::OnwardArrow); a row with
 // `held` instead runs it once Enter has been held down for kHoldMs, so a
 // child's stray press never does what it does.
 inline constexpr uint32_t kHoldMs = 3000;
@@ -23,6 +24,7 @@ struct Row {
   std::function<void(int index)> choose;    // make values[index] the choice
   std::function<std::string()> value_text;  // shown for a current() of -1
   std::function<void()> held;               // empty for a row of values
+  std::function<void()> open;               // a screen of its own, on Enter
 };
 
 // A row of yes and no for a flag.

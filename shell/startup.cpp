@@ -1,8 +1,11 @@
 #include "shell/startup.h"
 
+#include <cstdlib>
+
 #include "activities/activities.h"
 #include "data/texts.h"
 #include "host/folders.h"
+#include "host/options.h"
 #include "host/progress.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -13,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/pointer.h"
 #include "platform/program.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
@@ -49,6 +53,16 @@ bool SettingsFileExists() {
   if (OpenTextRead(file, folders::SettingsFile()) != 0) return false;
   CloseText(file);
   return true;
+}
+
+// A first run is one with no settings file the program stored yet. On the
+// page a first visit by touch finds a set.dat the page wrote itself (pre.js),
+// which says so: that visit is a first one all the same.
+bool FirstRun() {
+#ifdef __EMSCRIPTEN__
+  if (std::getenv("QEZ_PAGE_WROTE_SET_DAT") != nullptr) return true;
+#endif
+  return !SettingsFileExists();
 }
 
 [[noreturn]] void Shutdown() {
@@ -178,6 +192,8 @@ char VoiceChoiceScreen() {
     GetMenuChoice();
     switch (Shell.MenuKey) {
       case KeyEsc:
+        // With several children, the way out goes back to who is playing.
+        if (Choices.Children.size() >= 2 && WhoIsPlayingScreen()) break;
         Shutdown();
       case 'H':
       case 'h':
@@ -187,6 +203,8 @@ char VoiceChoiceScreen() {
       case 'o':
       case 'O':
         SettingsScreen();
+        // The parent may have changed who plays here.
+        if (!PlayingChildKnown() && !WhoIsPlayingScreen()) Shutdown();
         break;
       case '1':
         BiggestOrSmallest();
@@ -255,11 +273,14 @@ void ProgramMain() {
   // From here on, closing the window puts the machine back as well.
   program::SetQuitHandler([] { Shutdown(); });
 
-  // A first run is one with no settings file yet: only then may the
-  // desktop's language choose the program's.
-  const bool first_run = !SettingsFileExists();
+  // Only a first run lets the desktop's language choose the program's.
+  const bool first_run = FirstRun();
   ReadSettings();
   ReadChoices();
+  if (!TakeChildOption()) {
+    startup::PutMachineBack();
+    program::ExitProgram(program::kExitUsage);
+  }
   ChooseLanguage(first_run);
   ApplyParentsChoices();
   backend::SetReportProvider(ReportOfThisRun);
@@ -277,5 +298,6 @@ void ProgramMain() {
     ReadKeyCode();
   }
   Voice.VoiceMode = VoiceChoiceScreen();
+  if (CurrentOptions().child == 0 && !ChoosePlayingChild()) Shutdown();
   MainLoop();
 }

@@ -4,8 +4,9 @@
 //
 //   textc OUT.cpp OUT.h HEADER-INCLUDE-NAME CODE=DIR [CODE=DIR...]
 //
-// Each DIR is a pack: pack.txt (`direction = rtl|ltr`, `name = ...`),
-// texts.txt and glyphs.txt. The first pack is the default one, and its
+// Each DIR is a pack: pack.txt (`direction = rtl|ltr`, `name = ...` in the
+// language's own script, converted as a text is, and `english = ...`, its
+// name in English, in ASCII), texts.txt and glyphs.txt. The first pack is the default one, and its
 // texts.txt is the reference: every other pack has the same names, and each
 // of its texts must fit the same field.
 //
@@ -46,7 +47,7 @@ struct Text {
 struct Pack {
   std::string code;
   std::string dir;
-  std::string name;
+  Text name;  // the language's own name, as the language row shows it
   bool right_to_left = false;
   std::map<char32_t, unsigned> codes;  // beyond ASCII
   std::vector<Text> texts;
@@ -118,7 +119,10 @@ bool ParseLine(const std::string& source, int number, const std::string& line, T
   return true;
 }
 
-bool Convert(const Pack& pack, const std::string& source, int number, Text& text) {
+// The language row's value cell holds this many characters.
+constexpr size_t kNameMax = 11;
+
+bool Encode(const Pack& pack, const std::string& source, int number, Text& text) {
   std::vector<char32_t> logical, visual;
   if (!DecodeUtf8(text.source, logical)) return Fail(source, number, "not UTF-8");
   if (!ToVisual(logical, pack.right_to_left, visual))
@@ -134,6 +138,11 @@ bool Convert(const Pack& pack, const std::string& source, int number, Text& text
       return Fail(source, number, text.name + ": " + CodePoint(c) + " has no glyph in the program");
     text.bytes.push_back(static_cast<char>(found->second));
   }
+  return true;
+}
+
+bool Convert(const Pack& pack, const std::string& source, int number, Text& text) {
+  if (!Encode(pack, source, number, text)) return false;
   if (static_cast<int>(text.bytes.size()) != text.length)
     return Fail(source, number,
                 text.name + " is " + std::to_string(text.bytes.size()) +
@@ -168,7 +177,7 @@ bool ReadDescription(Pack& pack) {
   const std::string path = pack.dir + "/pack.txt";
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(path, 0, "cannot read");
-  std::string direction;
+  std::string direction, english;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -184,14 +193,33 @@ bool ReadDescription(Pack& pack) {
     };
     const std::string key = trim(line.substr(0, equals)), value = trim(line.substr(equals + 1));
     if (key == "direction") direction = value;
-    if (key == "name") pack.name = value;
+    if (key == "name") {
+      pack.name.source = value;
+      pack.name.length = number;  // the line, until the name is encoded
+    }
+    if (key == "english") english = value;
   }
   if (direction != "rtl" && direction != "ltr")
     return Fail(path, number, "wants: direction = rtl or direction = ltr");
   pack.right_to_left = direction == "rtl";
-  for (char c : pack.name)
-    if (c < 0x20 || c > 0x7E) return Fail(path, number, "a name is written in ASCII");
-  if (pack.name.empty()) return Fail(path, number, "wants: name = the language's name");
+  if (pack.name.source.empty())
+    return Fail(path, number, "wants: name = the language's own name, in its own script");
+  if (english.empty()) return Fail(path, number, "wants: english = the language's name in English");
+  for (char c : english)
+    if (c < 0x20 || c > 0x7E) return Fail(path, number, "english = is written in ASCII");
+  return true;
+}
+
+// The own name in the pack's glyphs, short enough for the language row.
+bool EncodeName(Pack& pack) {
+  const std::string path = pack.dir + "/pack.txt";
+  const int number = pack.name.length;
+  pack.name.name = "name";
+  if (!Encode(pack, path, number, pack.name)) return false;
+  if (pack.name.bytes.size() > kNameMax)
+    return Fail(path, number,
+                "the name is " + std::to_string(pack.name.bytes.size()) +
+                    " characters long, the language row holds " + std::to_string(kNameMax));
   return true;
 }
 
@@ -296,7 +324,8 @@ std::string Header(const std::vector<Pack>& packs) {
     h << "inline const std::string_view& " << t.name << " = Current." << t.name << ";\n";
   h << "\n// A language pack: its texts and the glyphs of codes 128..255 they are drawn\n"
        "// with (1024 bytes, 8 a glyph).\nstruct PackRecord {\n  std::string_view code;\n"
-       "  std::string_view name;\n  bool right_to_left;\n  const TextsRecord* texts;\n"
+       "  std::string_view name;  // its own, in its glyphs and on-screen order\n  bool "
+       "right_to_left;\n  const TextsRecord* texts;\n"
        "  const uint8_t* glyphs;\n};\n\n// The packs built in, the default one first.\n"
        "extern const std::span<const PackRecord> Packs;\n\n}  // namespace texts\n";
   return h.str();
@@ -318,7 +347,8 @@ std::string Body(const std::vector<Pack>& packs, const std::string& header_inclu
   }
   cpp << "const std::array<PackRecord, " << packs.size() << "> kPacks = {{\n";
   for (size_t p = 0; p < packs.size(); ++p)
-    cpp << "    {\"" << packs[p].code << "\", \"" << packs[p].name << "\", "
+    cpp << "    // " << packs[p].name.source << "\n    {\"" << packs[p].code << "\", {"
+        << Literal(packs[p].name.bytes) << ", " << packs[p].name.bytes.size() << "}, "
         << (packs[p].right_to_left ? "true" : "false") << ", &k_" << packs[p].code << ", "
         << GlyphSymbol(packs[p], p == 0) << "},\n";
   cpp << "}};\n\n}  // namespace\n\nTextsRecord Current = k_" << packs[0].code
@@ -361,7 +391,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     pack.dir = arg.substr(equals + 1);
-    if (!ReadDescription(pack) || !ReadGlyphCodes(pack) || !ReadTexts(pack)) ok = false;
+    if (!ReadDescription(pack) || !ReadGlyphCodes(pack) || !EncodeName(pack) || !ReadTexts(pack))
+      ok = false;
     packs.push_back(pack);
   }
   if (!ok) return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # textc refuses what the screens could not show: a text of the wrong length,
 # a character without a glyph, a name given twice, a pack's text that does
-# not fit the default pack's field; and it converts a good one.
+# not fit the default pack's field, a language's own name it cannot draw or
+# that is too long for the language row; and it converts a good one.
 set -euo pipefail
 src=$1
 bin=$2
@@ -10,12 +11,14 @@ textc=$bin/tools/textc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# pack DIR DIRECTION SOURCE-LINE...: a pack with the Hebrew glyphs.
+# pack DIR DIRECTION SOURCE-LINE...: a pack with the Hebrew glyphs, named
+# $own_name (default עברית).
 pack() {
   local dir=$work/$1 direction=$2
   shift 2
   mkdir -p "$dir"
-  printf 'name = Test\ndirection = %s\n' "$direction" >"$dir/pack.txt"
+  printf 'name = %s\nenglish = Test\ndirection = %s\n' "${own_name:-עברית}" "$direction" \
+    >"$dir/pack.txt"
   cp "$src/data/lang/he/glyphs.txt" "$dir/glyphs.txt"
   printf '%s\n' "$@" >"$dir/texts.txt"
 }
@@ -42,6 +45,11 @@ refuses points "U+05B7 has no glyph" 'Word 2 "אַב"'
 refuses twice "Yes is named twice" 'Yes 2 "כן"' 'Yes 2 "כן"'
 refuses form "wants: Name Length" 'Yes "כן"'
 refuses line 'texts.txt:2: Bad is 2 characters' '# a comment' 'Bad 1 "ab"'
+own_name=Français refuses name_glyph "pack.txt:1: name: U+00E7 has no glyph" 'Yes 2 "כן"'
+own_name="עברית ועברית" refuses name_long "the language row holds 11" 'Yes 2 "כן"'
+pack no_english rtl 'Yes 2 "כן"'
+sed -i '/^english/d' "$work/no_english/pack.txt"
+expect_refusal no_english "wants: english = " "he=$work/no_english"
 
 # Another pack's texts must fit the default pack's fields: the same length,
 # and a menu line's key label in its column.
@@ -63,4 +71,6 @@ grep -q 'inline const std::string_view& Hint = Current.Hint;' "$work/good.h"
 grep -q '{". Esc \\205\\226\\207\\214", 10}' "$work/good.cpp" || { cat "$work/good.cpp"; exit 1; }
 grep -q '{"(\\201\\200)", 4}' "$work/good.cpp" || { cat "$work/good.cpp"; exit 1; }
 grep -q '{"(ab)", 4}' "$work/good.cpp" || { cat "$work/good.cpp"; exit 1; }
+# The own name in the pack's glyphs and on-screen order: tav resh bet ayin.
+grep -q '{"he", {"\\232\\211\\230\\201\\222", 5}, true' "$work/good.cpp" || { cat "$work/good.cpp"; exit 1; }
 echo "textc checks passed"

@@ -49,6 +49,29 @@ int Screen::Count(int x1, int y1, int x2, int y2, uint8_t c) const {
   return n;
 }
 
+namespace {
+constexpr const char* kLocaleVariables[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+}  // namespace
+
+LocaleForRuns::LocaleForRuns(const char* lang) {
+  for (int i = 0; i < 3; ++i) {
+    const char* value = std::getenv(kLocaleVariables[i]);
+    saved_[i] = {value != nullptr, value != nullptr ? value : ""};
+    ::unsetenv(kLocaleVariables[i]);
+  }
+  if (lang != nullptr) ::setenv("LANG", lang, 1);
+}
+
+LocaleForRuns::~LocaleForRuns() {
+  for (int i = 0; i < 3; ++i) {
+    if (saved_[i].set) {
+      ::setenv(kLocaleVariables[i], saved_[i].value.c_str(), 1);
+    } else {
+      ::unsetenv(kLocaleVariables[i]);
+    }
+  }
+}
+
 std::string MakeTempDir() {
   static std::atomic<int> counter{0};
   const char* base = std::getenv("TMPDIR");
@@ -181,7 +204,12 @@ Screen LoadShot(const std::string& path) {
 }
 
 int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip) {
-  const std::string path = std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+  return DiffersFromGoldenFile(shot, std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png",
+                               skip);
+}
+
+int DiffersFromGoldenFile(const Screen& shot, const std::string& path, Area skip) {
+  const std::string name = std::filesystem::path(path).stem();
   Screen golden = LoadShot(path);
   if (!golden.ok || !shot.ok) {
     ADD_FAILURE() << (golden.ok ? "no shot to compare with " : "no golden ") << path
@@ -204,8 +232,61 @@ int GoldenRunDiffers(const std::string& name, Area skip) {
   Options options;
   std::ifstream args(base + ".args");
   for (std::string arg; args >> arg;) options.args.push_back(arg);
+  if (std::ifstream(base + ".conf")) {
+    options.dir = MakeTempDir();
+    WriteFile(options.dir + "/qez.conf", ReadFile(base + ".conf"));
+  }
   Run run = RunQez(ReadFile(base + ".script"), options);
   return DiffersFromGolden(run.Shot(name + ".png"), name, skip);
+}
+
+std::vector<std::string> PackCodes() {
+  std::vector<std::string> codes;
+  std::stringstream list(QEZ_PACK_CODES);
+  for (std::string code; std::getline(list, code, ',');) codes.push_back(code);
+  return codes;
+}
+
+std::string PackGoldenPath(const std::string& code, const std::string& name) {
+  const std::string root = QEZ_SOURCE_DIR;
+  return code == PackCodes().front() ? root + "/tests/golden/" + name + ".png"
+                                     : root + "/data/lang/" + code + "/golden/" + name + ".png";
+}
+
+std::vector<PackGolden> PackGoldens() {
+  namespace fs = std::filesystem;
+  const std::string root = QEZ_SOURCE_DIR;
+  std::vector<PackGolden> goldens;
+  const std::vector<std::string> codes = PackCodes();
+  for (size_t p = 1; p < codes.size(); ++p) {
+    std::vector<fs::path> scripts;
+    for (const std::string& dir :
+         {root + "/tests/golden/packs", root + "/data/lang/" + codes[p] + "/golden"})
+      if (fs::is_directory(dir))
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+          if (e.path().extension() == ".script") scripts.push_back(e.path());
+    std::sort(scripts.begin(), scripts.end());
+    for (const fs::path& script : scripts) {
+      PackGolden g{codes[p], script.stem(), script, {}};
+      std::ifstream in(script);
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string hash, key;
+        if (words >> hash >> key && hash == "#" && key == "golden-skip")
+          words >> g.skip.x1 >> g.skip.y1 >> g.skip.x2 >> g.skip.y2;
+      }
+      goldens.push_back(g);
+    }
+  }
+  return goldens;
+}
+
+int PackGoldenRunDiffers(const PackGolden& golden) {
+  Options options;
+  options.args = {"--lang", golden.code};
+  Run run = RunQez(ReadFile(golden.script), options);
+  return DiffersFromGoldenFile(run.Shot(golden.name + ".png"),
+                               PackGoldenPath(golden.code, golden.name), golden.skip);
 }
 
 }  // namespace e2e

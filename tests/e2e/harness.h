@@ -83,10 +83,29 @@ struct Area {
 // Compares a shot with tests/golden/NAME.png, leaving `skip` out: adds a test
 // failure for the first few pixels that differ and returns how many differ.
 int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip = {});
-// Runs tests/golden/NAME.script (with the options of NAME.args, if there is
-// one) and compares its shot NAME.png with the
+// The same against the golden shot at `path`.
+int DiffersFromGoldenFile(const Screen& shot, const std::string& path, Area skip = {});
+// Runs tests/golden/NAME.script (with the options of NAME.args and NAME.conf
+// as its qez.conf, where there are) and compares its shot NAME.png with the
 // golden one, as DiffersFromGolden does.
 int GoldenRunDiffers(const std::string& name, Area skip = {});
+
+// The language packs built (data/lang/), the default first.
+std::vector<std::string> PackCodes();
+// A pack's golden screen: a script of tests/golden/packs/ (every pack's) or
+// of data/lang/CODE/golden/ (the pack's own), run with --lang CODE; its shot
+// NAME.png is compared with data/lang/CODE/golden/NAME.png, leaving out the
+// area of the script's "# golden-skip X1 Y1 X2 Y2" line.
+struct PackGolden {
+  std::string code, name, script;
+  Area skip;
+};
+// Every pack's golden screens but the default pack's (tests/golden's).
+std::vector<PackGolden> PackGoldens();
+int PackGoldenRunDiffers(const PackGolden& golden);
+// Where the golden shot NAME of a pack's screen is: tests/golden/NAME.png for
+// the default pack, data/lang/CODE/golden/NAME.png for another.
+std::string PackGoldenPath(const std::string& code, const std::string& name);
 
 // Starts qez with `args` (after the program's name) in `dir`, standard input
 // from /dev/null, standard output and error to the files named (empty: to
@@ -95,6 +114,22 @@ int GoldenRunDiffers(const std::string& name, Area skip = {});
 int SpawnQez(const std::vector<std::string>& args, const std::string& dir,
              const std::string& out_path = "", const std::string& err_path = "",
              bool as_nobody = false);
+
+// While it lives, the programs started see a locale of LANG alone (unset for
+// nullptr): LC_ALL and LC_MESSAGES are unset. The test's own are put back.
+class LocaleForRuns {
+ public:
+  explicit LocaleForRuns(const char* lang);
+  ~LocaleForRuns();
+  LocaleForRuns(const LocaleForRuns&) = delete;
+  LocaleForRuns& operator=(const LocaleForRuns&) = delete;
+
+ private:
+  struct Saved {
+    bool set = false;
+    std::string value;
+  } saved_[3];
+};
 
 // A fresh empty directory under the test temporary directory.
 std::string MakeTempDir();

@@ -267,16 +267,31 @@ TEST(ParentsRecord, ARecordInAFolderTheReaderCannotWriteIsReported) {
   ::chmod(dir.c_str(), 0755);
 }
 
+// What a pack's report begins with and the words of its title, from its
+// folder: report.txt's title (English's where it has none).
+struct ReportOf {
+  std::string head, words;
+};
+ReportOf PackReport(const std::string& code) {
+  const std::string lang = std::string(QEZ_SOURCE_DIR) + "/data/lang/";
+  const bool rtl =
+      e2e::ReadFile(lang + code + "/pack.txt").find("direction = rtl") != std::string::npos;
+  std::string report = e2e::ReadFile(lang + code + "/report.txt");
+  if (report.empty()) report = e2e::ReadFile(lang + "en/report.txt");
+  const size_t title = report.find("\ntitle \"") + 8;
+  return {"<html lang=\"" + code + "\" dir=\"" + (rtl ? "rtl" : "ltr") + "\">",
+          report.substr(title, report.find('"', title) - title)};
+}
+
 TEST(ParentsRecord, TheReportIsInTheRunsLanguage) {
   struct Case {
-    const char* lang;  // --lang
-    const char* head;  // the page's first words
-    const char* words;
-  } cases[] = {
-      {"ru", "<html lang=\"ru\" dir=\"ltr\">", "отчёт для родителей"},
-      {"ar", "<html lang=\"ar\" dir=\"rtl\">", "تقرير للوالدين"},
-      {"xx", "<html lang=\"he\" dir=\"rtl\">", "דוח להורים"},  // no such pack: as the run
+    std::string lang;  // --lang
+    ReportOf want;
   };
+  std::vector<Case> cases;
+  for (const std::string& code : e2e::PackCodes()) cases.push_back({code, PackReport(code)});
+  // No such pack: as the run, in the default pack's words.
+  cases.push_back({"xx", PackReport(e2e::PackCodes().front())});
   const std::string dir = e2e::MakeTempDir();
   e2e::Options o = RecordingInto(dir + "/progress.sqlite");
   o.dir = dir;
@@ -288,9 +303,36 @@ TEST(ParentsRecord, TheReportIsInTheRunsLanguage) {
         {"--lang", c.lang, "--report", page_path, "--progress", dir + "/progress.sqlite"}, dir));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string page = e2e::ReadFile(page_path);
-    EXPECT_NE(page.find(c.head), std::string::npos);
-    EXPECT_NE(page.find(c.words), std::string::npos);
+    EXPECT_NE(page.find(c.want.head), std::string::npos);
+    EXPECT_NE(page.find(c.want.words), std::string::npos) << c.want.words;
     EXPECT_NE(page.find("id=\"activity-1\" data-answers=\"2\""), std::string::npos);
+  }
+  // With no language chosen, the one a first run would take from the locale.
+  const struct {
+    const char* lang;
+    const char* head;
+    bool told;  // no pack for the locale's language: a line on stderr
+  } from_locale[] = {
+      {"en_US.UTF-8", "<html lang=\"en\" dir=\"ltr\">", false},
+      {"ja_JP.UTF-8", "<html lang=\"en\" dir=\"ltr\">", true},
+      {"POSIX", "<html lang=\"he\" dir=\"rtl\">", false},
+  };
+  for (const auto& c : from_locale) {
+    SCOPED_TRACE(c.lang);
+    const e2e::LocaleForRuns locale(c.lang);
+    const std::string page_path = dir + "/report.html";
+    for (const char* lang : {"", "auto"}) {
+      std::vector<std::string> args = {"--report",   page_path,
+                                       "--progress", dir + "/progress.sqlite",
+                                       "--settings", dir + "/set.dat"};
+      if (*lang != '\0') args.insert(args.end(), {"--lang", lang});
+      const int status = WaitFor(e2e::SpawnQez(args, dir, "", dir + "/report.err"));
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_NE(e2e::ReadFile(page_path).find(c.head), std::string::npos);
+      EXPECT_EQ(e2e::ReadFile(dir + "/report.err").find("no language pack for the locale's 'ja'") !=
+                    std::string::npos,
+                c.told);
+    }
   }
 }
 

@@ -51,6 +51,34 @@ TEST(SettingsMore, AHeldTabOpensItAndLeavingItWritesQezConfKeepingItsLines) {
   }
 }
 
+// Whether a pack reads right to left, as its pack.txt says.
+bool RightToLeft(const std::string& code) {
+  const std::string pack =
+      e2e::ReadFile(std::string(QEZ_SOURCE_DIR) + "/data/lang/" + code + "/pack.txt");
+  return pack.find("direction = rtl") != std::string::npos;
+}
+
+TEST(SettingsMore, TheArrowsStepOnAsThePackReadsAndEnterStepsOnInEvery) {
+  // From off, one step on is 1 s and one back is 3 s.
+  for (const std::string& code : e2e::PackCodes()) {
+    const std::string onward = RightToLeft(code) ? "LEFT" : "RIGHT";
+    const std::string back = RightToLeft(code) ? "RIGHT" : "LEFT";
+    for (const auto& [key, scan_ms] : {std::pair{onward, 1000}, {back, 3000}, {"ENTER", 1000}}) {
+      SCOPED_TRACE(code + " " + key);
+      e2e::Options o;
+      o.args = {"--lang", code};
+      o.dir = e2e::MakeTempDir();
+      const e2e::Run run = e2e::RunQez(
+          kToSettings + kOpenMore + "key DOWN DOWN\nwait 50\nkey " + key + "\nwait 50\nkey ESC\n",
+          o);
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(e2e::ReadFile(o.dir + "/qez.conf"),
+                "# qez: lasting choices (see the qez manual page)\nscan_ms = " +
+                    std::to_string(scan_ms) + "\n");
+    }
+  }
+}
+
 TEST(SettingsMore, ATapOfTabDoesNothing) {
   e2e::Run run = e2e::RunQez(kToSettings + "key TAB\nwait 100\nhold TAB 2500\nwait 600\n" +
                              "shot settings.png\nkey ESC\nwait 1000\nkey ESC\nwait 100\n");

@@ -2,29 +2,19 @@
 // their golden shots, and the order in which a run picks its language.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
 namespace {
 
-struct Golden {
-  const char* name;
-  e2e::Area skip;  // the mascot, which has tests of its own
-};
-
-const Golden kPackGoldens[] = {
-    {"en-title", {362, 0, 639, 317}}, {"en-menu", {480, 19, 620, 460}}, {"en-activity4", {}},
-    {"ru-title", {362, 0, 639, 317}}, {"ru-menu", {480, 19, 620, 460}}, {"ru-activity5", {}},
-    {"ar-title", {362, 0, 639, 317}}, {"ar-menu", {480, 19, 620, 460}}, {"ar-activity2", {}},
-};
-
 TEST(ShellLanguage, EachPacksScreensMatchTheirGoldenShots) {
-  for (const Golden& g : kPackGoldens) {
-    SCOPED_TRACE(g.name);
-    EXPECT_EQ(e2e::GoldenRunDiffers(g.name, g.skip), 0)
+  for (const e2e::PackGolden& g : e2e::PackGoldens()) {
+    SCOPED_TRACE(g.code + " " + g.name);
+    EXPECT_EQ(e2e::PackGoldenRunDiffers(g), 0)
         << "if the change is meant, run tools/regenerate_golden.sh";
   }
 }
@@ -37,9 +27,7 @@ std::string MenuLanguage(const e2e::Run& run) {
   const e2e::Screen shot = run.Shot("menu.png");
   const e2e::Area mascot = {480, 19, 620, 460};
   for (const char* pack : {"en", "he"}) {
-    const std::string name = std::string(pack) == "he" ? "menu" : std::string(pack) + "-menu";
-    const e2e::Screen golden =
-        e2e::LoadShot(std::string(QEZ_SOURCE_DIR) + "/tests/golden/" + name + ".png");
+    const e2e::Screen golden = e2e::LoadShot(e2e::PackGoldenPath(pack, "menu"));
     bool same = shot.ok && golden.ok;
     for (int y = 0; same && y < 480; ++y)
       for (int x = 0; same && x < 640; ++x)
@@ -64,33 +52,46 @@ TEST(ShellLanguage, TheOptionWinsOverQezConfWhichWinsOverTheDefault) {
 }
 
 TEST(ShellLanguage, AHeadlessRunReadsTheLocaleOnlyWhenAskedAndDoesNotKeepIt) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string old = saved ? saved : "";
-  ::setenv("LC_ALL", "en_US.UTF-8", 1);
-  e2e::Options plain, automatic;
-  automatic.args = {"--lang", "auto"};
-  const e2e::Run from_locale = e2e::RunQez(kMenuScript, automatic);
-  const e2e::Run without = e2e::RunQez(kMenuScript, plain);
-  if (saved) {
-    ::setenv("LC_ALL", old.c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+  const struct {
+    const char* lang;
+    const char* menu;  // with --lang auto
+    bool told;         // a line on stderr: no pack for the locale's language
+  } cases[] = {
+      {"en_US.UTF-8", "en", false},
+      {"sv_SE.UTF-8", "en", true},
+      {"C.UTF-8", "he", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    e2e::Options plain, automatic;
+    automatic.args = {"--lang", "auto"};
+    const e2e::LocaleForRuns locale(c.lang);
+    const e2e::Run from_locale = e2e::RunQez(kMenuScript, automatic);
+    const e2e::Run without = e2e::RunQez(kMenuScript, plain);
+    EXPECT_EQ(MenuLanguage(from_locale), c.menu);
+    EXPECT_EQ(from_locale.err.find("qez: no language pack for the locale's 'sv', so en for now; "
+                                   "the packs are he, ") != std::string::npos,
+              c.told)
+        << from_locale.err;
+    EXPECT_EQ(MenuLanguage(without), "he");
+    EXPECT_EQ(without.err, "");
+    EXPECT_TRUE(e2e::ReadFile(from_locale.Path("qez.conf")).empty());
   }
-  EXPECT_EQ(MenuLanguage(from_locale), "en");
-  EXPECT_EQ(MenuLanguage(without), "he");
-  EXPECT_TRUE(e2e::ReadFile(from_locale.Path("qez.conf")).empty());
 }
 
 TEST(ShellLanguage, TheSecondSettingsPageChangesTheLanguageAtOnceAndKeepsIt) {
-  // The packs in order: the default one, then the others by code (ar, en).
-  const std::string to_english = "key ENTER\nwait 50\nkey ENTER\n";
+  // The packs in order: the default one, then the others by code.
+  const std::vector<std::string> codes = e2e::PackCodes();
+  std::string to_english;
+  for (size_t p = 1; p < codes.size() && codes[p - 1] != "en"; ++p)
+    to_english += "key ENTER\nwait 50\n";
   e2e::Options options;
   options.dir = e2e::MakeTempDir();
   options.args = {"--settings", options.dir + "/set.dat"};
   const e2e::Run run = e2e::RunQez(
       "key SPACE\nkey 2\nwait 1000\nkey 0\nwait 100\nhold TAB 3200\nwait 100\n"
       "key DOWN DOWN DOWN DOWN DOWN\nwait 50\n" +
-          to_english + "wait 50\nkey ESC\nwait 200\nkey ESC\nwait 1000\nshot menu.png\n",
+          to_english + "key ESC\nwait 200\nkey ESC\nwait 1000\nshot menu.png\n",
       options);
   EXPECT_EQ(MenuLanguage(run), "en");
   EXPECT_NE(e2e::ReadFile(run.Path("qez.conf")).find("language = en\n"), std::string::npos);
@@ -101,8 +102,9 @@ TEST(ShellLanguage, AnUnknownCodeNamesThePacksAndTheProgramGoesOnInHebrew) {
   options.args = {"--lang", "xx"};
   const e2e::Run run = e2e::RunQez(kMenuScript, options);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are he, ar, en, ru"),
-            std::string::npos)
+  std::string packs;
+  for (const std::string& code : e2e::PackCodes()) packs += (packs.empty() ? "" : ", ") + code;
+  EXPECT_NE(run.err.find("qez: no language pack 'xx'; the packs are " + packs), std::string::npos)
       << run.err;
   EXPECT_EQ(MenuLanguage(run), "he");
 }

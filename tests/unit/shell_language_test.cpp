@@ -1,9 +1,17 @@
 // Which language a run takes, and what it puts in use.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "data/texts.h"
+#include "host/folders.h"
+#include "host/options.h"
+#include "pictures/picture_store.h"
+#include "shell/choices.h"
 #include "shell/language.h"
 #include "sound/voice.h"
 
@@ -37,16 +45,88 @@ TEST(ShellLanguage, TheLocaleGivesItsLanguagePartInTheOrderLibcReadsIt) {
   EXPECT_EQ(language::LocaleCode(nullptr, nullptr, nullptr), "");
 }
 
+// A desktop's first run in a folder of its own with the locale set by LANG
+// alone (unset for nullptr): the pack it takes, what qez.conf holds after,
+// and what it said.
+struct FirstRun {
+  std::string pack, conf, said;
+};
+FirstRun FirstRunIn(const char* lang) {
+  std::string t = ::testing::TempDir() + "qez-first-run-XXXXXX";
+  const std::string dir = ::mkdtemp(t.data());
+  folders::SetSettingsFile(dir + "/set.dat");
+  SetCurrentOptions(Options{});
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+  if (lang != nullptr) ::setenv("LANG", lang, 1);
+  ReadChoices();
+  ::testing::internal::CaptureStderr();
+  ChooseLanguage(true);
+  FirstRun run;
+  run.said = ::testing::internal::GetCapturedStderr();
+  run.pack = Language.Pack->code;
+  std::ifstream in(dir + "/qez.conf", std::ios::binary);
+  std::stringstream conf;
+  conf << in.rdbuf();
+  run.conf = conf.str();
+  folders::SetSettingsFile("set.dat");
+  std::filesystem::remove_all(dir);
+  UseLanguage("he");
+  return run;
+}
+
+TEST(ShellLanguage, AFirstRunTakesTheLocalesPackEnglishForAnotherLanguageHebrewForNone) {
+  const char* saved[3];
+  std::string kept[3];
+  const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (int i = 0; i < 3; ++i) {
+    saved[i] = std::getenv(names[i]);
+    if (saved[i] != nullptr) kept[i] = saved[i];
+  }
+  const struct {
+    const char* lang;
+    const char* pack;
+    const char* language_kept;  // qez.conf's language line after
+  } cases[] = {
+      {"he_IL.UTF-8", "he", "he"}, {"en_US.UTF-8", "en", "en"},   {"ru_RU.UTF-8", "ru", "ru"},
+      {"ar_EG.UTF-8", "ar", "ar"}, {"sv_SE.UTF-8", "en", "auto"}, {"ja_JP.UTF-8", "en", "auto"},
+      {"C.UTF-8", "he", "he"},     {"POSIX", "he", "he"},         {nullptr, "he", "he"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang ? c.lang : "unset");
+    const FirstRun run = FirstRunIn(c.lang);
+    EXPECT_EQ(run.pack, c.pack);
+    EXPECT_NE(run.conf.find(std::string("language = ") + c.language_kept + "\n"), std::string::npos)
+        << run.conf;
+    if (std::string(c.language_kept) == "auto") {
+      EXPECT_NE(run.said.find("no language pack for the locale's '" + std::string(c.lang, 2) +
+                              "', so en for now; the packs are he, "),
+                std::string::npos)
+          << run.said;
+    } else {
+      EXPECT_EQ(run.said, "");
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i] != nullptr) {
+      ::setenv(names[i], kept[i].c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
+  }
+}
+
 TEST(ShellLanguage, APackPutsItsTextsAndClipsInUseAndAnUnknownCodeChangesNothing) {
   ASSERT_EQ(texts::Packs[0].code, "he");
   ASSERT_TRUE(UseLanguage("en"));
   EXPECT_EQ(texts::TitleLetters, "Q E Z");
   EXPECT_EQ(texts::DialBoxLabel, "Time");
   EXPECT_EQ(Voice.ClipFolder, "lang/en/");
+  EXPECT_EQ(Pictures.PackFolder, "lang/en/");  // its pictures with words
   EXPECT_FALSE(UseLanguage("xx"));
   EXPECT_EQ(texts::DialBoxLabel, "Time");
   ASSERT_TRUE(UseLanguage("he"));
   EXPECT_EQ(Voice.ClipFolder, "");
+  EXPECT_EQ(Pictures.PackFolder, "");
   EXPECT_EQ(texts::SettingsNo, std::string_view("\x80\x8C", 2));
 }
 

@@ -20,6 +20,8 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { audioWaitsForAKey } from './desktop_rules.mjs';
+
 const env = process.env;
 const site = path.resolve(env.QEZ_SITE);
 const shots = env.QEZ_SHOTS;
@@ -283,7 +285,8 @@ const screen = (name, d) => check(`${name} screen as the harness draws it`, d.co
   d.count ? `${d.count} pixels differ, ${d.at}` : '');
 
 const want = {};
-for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept']) want[name] = readShot(name);
+for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice'])
+  want[name] = readShot(name);
 
 const server = await serve();
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -311,22 +314,7 @@ try {
 
 const figures = {};
 try {
-  // Headless Chromium lets any page sound at once. A desktop browser's rule is
-  // put back: the page's audio stays suspended until the page has had a key
-  // or a touch, as SDL's audio expects it.
-  await context.addInitScript(() => {
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(...options) {
-        super(...options);
-        super.suspend();
-      }
-      resume() {
-        if (navigator.userActivation.hasBeenActive) return super.resume();
-        return Promise.reject(new DOMException('no key or touch yet', 'NotAllowedError'));
-      }
-    };
-  });
+  await audioWaitsForAKey(context);
   // Whether the browser counts its emulated touch as the main pointer differs
   // between versions: this visitor has a fine one, the last visitor below a
   // coarse one.
@@ -449,10 +437,11 @@ try {
 
   // Second visit: the mouse setting is still on. The address's choices
   // become their options, and only the choices do.
-  await page.goto(`${url}?spoken_menu=no&data_dir=/elsewhere`);
+  await page.goto(`${url}?spoken_menu=no&level=auto&data_dir=/elsewhere`);
   const args = await page.evaluate(() => window.Module.arguments);
   check('the address passes its choices as options and nothing else',
-    args.includes('--spoken-menu=no') && !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
+    args.includes('--spoken-menu=no') && args.includes('--level=auto') &&
+      !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
   screen('title after a reload', await waitForScreen(page, want.title, 60000));
   await page.keyboard.press('Space');
   await page.keyboard.press('2');
@@ -503,10 +492,10 @@ try {
   screen('menu after a right click', await waitForScreen(page, want.menu, 30000));
   await page.keyboard.press('Escape');
   const ended = await page
-    .waitForFunction(() => /ended/.test(document.getElementById('status').textContent), null,
+    .waitForFunction(() => document.getElementById('status').textContent === qezPacks.he.ended, null,
       { timeout: 10000 })
     .then(() => true, () => false);
-  check('ESC on the menu ends the program and the page says so', ended);
+  check('ESC on the menu ends the program and the page says so in its language', ended);
 
   // A first visit on a touch screen (no stored settings, a coarse pointer):
   // the mouse flag starts on, and taps alone go from the title to an answer
@@ -600,6 +589,44 @@ try {
   check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}next`,
     `${firstCache} -> ${JSON.stringify(names)}`);
   check('no errors on the page kept offline', errors.length === 0, errors.join('; '));
+
+  // A first visit by touch from an English browser: the set.dat the page
+  // writes for the finger leaves it a first visit, which takes the browser's
+  // language, and the page's own words and manifest follow the program.
+  const enProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'qez-web-profile-en-'));
+  const english = await chromium.launchPersistentContext(enProfile, {
+    executablePath: env.QEZ_CHROMIUM, headless: true, locale: 'en-US',
+    viewport: { width: 1000, height: 700 }, hasTouch: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'],
+  });
+  try {
+    await english.addInitScript(() => {
+      const real = window.matchMedia.bind(window);
+      window.matchMedia = (query) =>
+        /pointer:\s*coarse/.test(query) ? { ...real(query), matches: true, media: query } : real(query);
+    });
+    const enPage = english.pages()[0] ?? (await english.newPage());
+    enPage.on('pageerror', (error) => errors.push(String(error)));
+    await enPage.goto(url);
+    screen('English title on a first visit by touch', await waitForScreen(enPage, want.en_title, 60000));
+    await touch(enPage, ...(await pagePoint(enPage, 320, 400)));
+    screen('English voice choice after a tap', await waitForScreen(enPage, want.en_choice, 10000));
+    const words = await enPage.evaluate(() => ({
+      lang: document.documentElement.lang, dir: document.documentElement.dir,
+      sound: document.getElementById('sound').textContent,
+      report: document.getElementById('report').textContent,
+      manifest: document.getElementById('manifest').getAttribute('href'),
+      want: qezPacks.en,
+    }));
+    check('the English page\'s words, report link and manifest are the English pack\'s',
+      words.lang === 'en' && words.dir === 'ltr' && words.sound === words.want.sound &&
+        words.report === words.want.report && words.manifest === 'manifest-en.webmanifest',
+      JSON.stringify(words));
+  } finally {
+    await english.close();
+    fs.rmSync(enProfile, { recursive: true, force: true });
+  }
+  check('no errors on the English page', errors.length === 0, errors.join('; '));
 } catch (error) {
   check('the page ran to the end', false, String(error.stack || error));
 } finally {

@@ -14,15 +14,10 @@ qez=$3
 source "$src/tools/setup.sh"
 qez_install_packages "${QEZ_WEB_TEST_PACKAGES[@]}"
 site=$(bash "$src/tools/web/build.sh" "$build" | tail -n 1)
+# Every pack has its manifest and words in the built page.
+bash "$src/tests/checks/packs.sh" "$src" "$build" "$site"
 
-node_dir=$build/web/node
-if ! cmp -s "$src/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
-  [ ! -d "$node_dir/node_modules/playwright-core" ]; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$src/tests/web/package.json" "$src/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+node_dir=$(qez_page_driver "$build")
 
 # The harness's shots, each in a folder of its own with seed 1 like the golden
 # screens. settings_kept: the settings screen of a second run in the folder of
@@ -32,12 +27,20 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 harness() {
   local folder=$1 script=$2
+  shift 2
   mkdir -p "$folder"
-  (cd "$folder" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" >/dev/null)
+  (cd "$folder" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" "$@" \
+    >/dev/null)
 }
 for name in title choice menu settings; do
   sed -e "s|^shot .*|shot $shots/$name.png|" "$src/tests/golden/$name.script" >"$shots/$name.script"
   harness "$shots/run-$name" "$shots/$name.script"
+done
+# en_title, en_choice: the same screens in English, for an English browser.
+for name in title choice; do
+  sed -e "s|^shot .*|shot $shots/en_$name.png|" "$src/tests/golden/$name.script" \
+    >"$shots/en_$name.script"
+  harness "$shots/run-en_$name" "$shots/en_$name.script" --lang en
 done
 printf '%s\n' 'key SPACE' 'key 2' 'wait 1000' 'key 0' 'wait 100' 'key ENTER' 'wait 100' 'key ESC' \
   'wait 1000' >"$shots/switch.script"

@@ -7,7 +7,7 @@
 // any other option.
 Module['arguments'] = Module['arguments'] || (function () {
   var args = ['--data-dir', '/data'];
-  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices'];
+  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices', 'level'];
   var given = new URLSearchParams(window.location.search);
   choices.forEach(function (name) {
     var value = given.get(name);
@@ -25,7 +25,10 @@ Module['preRun'].push(function () {
   tidyStorage(dir, function () {
     FS.syncfs(true, function (err) {
       if (err) console.warn('qez: the stored settings cannot be read:', err);
-      firstVisitByTouch();
+      // The set.dat the page writes for a finger is not one the program
+      // stored: the visit stays a first one, which takes the browser's language.
+      if (firstVisitByTouch()) ENV['QEZ_PAGE_WROTE_SET_DAT'] = '1';
+      if (Module['qezLocale']) ENV['LANG'] = Module['qezLocale'];
       removeRunDependency('qez-settings');
     });
   });
@@ -101,10 +104,12 @@ function tidyEntry(dir, key, entry) {
 // yet, the program finds one whose only digit turns the mouse on (the other
 // flags are the first run's, as for any short line). It is not stored until
 // the settings are left, so a set.dat stored before always wins.
+// Whether it wrote one.
 function firstVisitByTouch() {
-  if (FS.analyzePath('set.dat').exists) return;
-  if (!window.matchMedia || !window.matchMedia('(pointer: coarse)').matches) return;
+  if (FS.analyzePath('set.dat').exists) return false;
+  if (!window.matchMedia || !window.matchMedia('(pointer: coarse)').matches) return false;
   FS.writeFile('set.dat', '1\r\n');
+  return true;
 }
 
 // Called by the page's backend after each new set.dat or qez.conf. One store at a time;
