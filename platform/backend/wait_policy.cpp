@@ -111,7 +111,9 @@ bool WaitForInput(int timeout_ms) {
   if (device && !held) state.hooks.lock_device(false);
   // A sound dying away (a tune's last notes) leaves the engine idle a moment
   // later: a long wait looks again then.
-  if (device && !held && (timeout_ms < 0 || timeout_ms > kIdleCheckMs)) timeout_ms = kIdleCheckMs;
+  if (device && !held && !state.tuning.device_ends_waits &&
+      (timeout_ms < 0 || timeout_ms > kIdleCheckMs))
+    timeout_ms = kIdleCheckMs;
   bool waiting = state.hooks.await_input(timeout_ms);
   if (held) {
     audio::CatchUp();

@@ -57,6 +57,10 @@ struct Tuning {
   // or input_wake_ms is due) instead of waking every frame. Only where the
   // engine renders on the main flow's thread (audio::Idle is asked unlocked).
   bool still_polls_wait = false;
+  // The page: its device ends a wait for input itself once the engine turns
+  // idle, so a wait while something sounds need not look again every 100 ms
+  // whether the device may be held still.
+  bool device_ends_waits = false;
   // The clock the waits keep (a test's own).
   Clock::time_point (*now)() = Clock::now;
 };

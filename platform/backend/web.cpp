@@ -53,6 +53,7 @@ EM_ASYNC_JS(void, WaitForPageEvent, (int timeout_ms), {
     var audio = sdl && sdl.audioContext;
     var timer = 0;
     function done() {
+      Module['qezEndWait'] = null;
       clearTimeout(timer);
       kinds.forEach(function(kind) { window.removeEventListener(kind, done, true); });
       if (audio) audio.removeEventListener('statechange', done);
@@ -61,7 +62,13 @@ EM_ASYNC_JS(void, WaitForPageEvent, (int timeout_ms), {
     if (timeout_ms >= 0) timer = setTimeout(done, timeout_ms);
     kinds.forEach(function(kind) { window.addEventListener(kind, done, true); });
     if (audio) audio.addEventListener('statechange', done);
+    Module['qezEndWait'] = done;
   });
+});
+
+// Ends the page-event wait under way, if one is.
+EM_JS(void, EndPageEventWait, (), {
+  if (Module['qezEndWait']) Module['qezEndWait']();
 });
 
 // Holds the page's audio still (true) or lets it go on (false): held, its
@@ -100,6 +107,7 @@ struct SoundState {
   bool running = false;   // the device renders the engine (the page's audio runs)
   bool held = false;      // the policy holds the device (lock_device)
   bool held_off = false;  // ... and its processor is off the output
+  bool awaiting = false;  // a wait for input gives the page back now
 } sound;
 
 // A settings file as last seen in a wait (none: all zero).
@@ -176,10 +184,17 @@ bool PageAudioRuns() {
   });
 }
 
+// The device's callback runs while the program waits: once what sounded has
+// died away, a wait for input ends, so that the next one holds the device.
+void EndWaitIfIdle() {
+  if (sound.awaiting && audio::Idle()) EndPageEventWait();
+}
+
 void OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   // SDL converts to the page's rate.
-  sound.device = sdl_audio::OpenEngineDevice(kAudioBufferFrames, sound.device_frames);
+  sound.device =
+      sdl_audio::OpenEngineDevice(kAudioBufferFrames, sound.device_frames, EndWaitIfIdle);
 }
 
 // Hands the engine's clock to the device when the page's audio starts (after
@@ -247,7 +262,9 @@ bool AwaitPageEvent(int timeout_ms) {
     sound.held_off = true;
     HoldPageAudio(1);
   }
+  sound.awaiting = true;
   WaitForPageEvent(sdl_input::WaitLimitMs(timeout_ms));
+  sound.awaiting = false;
   return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
@@ -349,6 +366,7 @@ bool Start(const Options&) {
   tuning.spin_last_stretch = false;
   tuning.max_carried_lateness = kMaxCarriedLateness;
   tuning.still_polls_wait = true;
+  tuning.device_ends_waits = true;
   wait_policy::Start(kHooks, tuning);
   // Emscripten's C library starts with every permission masked (umask 0777):
   // a new set.dat would get none, and the page's file system enforces them,
