@@ -4,13 +4,17 @@
 // is found, then the light-red one after judging; the page's sound must run
 // after the first key, and a changed setting must survive a reload. After
 // that one visit the page is installable, starts and plays with no network,
-// and a new version of the site replaces what it kept.
+// and a new version of the site replaces what it kept. A visit fetches only
+// the language pack it shows (its first load printed, in Hebrew and in
+// English) and another when the parent switches, which then plays with no
+// network too.
 //
 // Run by tests/web/run.sh, which sets:
 //   QEZ_SITE          the page's folder (index.html, sw.js, qez.js, qez.wasm, qez.data...)
 //   QEZ_SHOTS         the harness's shots: NAME.png
 //   QEZ_CHROMIUM      the browser's executable
 //   QEZ_NODE_MODULES  where playwright-core is installed
+//   QEZ_NEXT_PACK     the pack the English visit switches to (next_*.png)
 // Exit code 0 when every check passed, 1 when one failed, 77 when the browser
 // cannot start (the test is then reported as skipped).
 import fs from 'node:fs';
@@ -108,9 +112,13 @@ const TYPES = {
 };
 
 // The server as the network: `down` turns every request away at the socket,
-// as for a machine with no network, and counts it. `nextVersion` serves a
-// service worker that differs from the built one, as a site's next version.
-const network = { down: false, refused: [], nextVersion: false };
+// as for a machine with no network, and counts it. A `version` above 0
+// serves a service worker that differs from the built one, as a site's next
+// version. `served` lists what it sent, file and bytes.
+const network = { down: false, refused: [], version: 0, served: [] };
+const bytesServed = (from) => network.served.slice(from).reduce((sum, sent) => sum + sent.bytes, 0);
+const packsServed = (from) =>
+  network.served.slice(from).map((sent) => sent.name.slice(1)).filter((name) => /^pack-.*\.data$/.test(name));
 
 function serve() {
   const server = http.createServer((request, response) => {
@@ -131,10 +139,13 @@ function serve() {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
     });
-    if (name === '/sw.js' && network.nextVersion) {
-      response.end(fs.readFileSync(file, 'utf8').replace(/'qez-([0-9a-f]+)'/, "'qez-$1next'"));
+    if (name === '/sw.js' && network.version) {
+      const worker = fs.readFileSync(file, 'utf8').replace(/'qez-([0-9a-f]+)'/, `'qez-$1v${network.version}'`);
+      network.served.push({ name, bytes: Buffer.byteLength(worker) });
+      response.end(worker);
       return;
     }
+    network.served.push({ name, bytes: fs.statSync(file).size });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -253,6 +264,125 @@ const pointerShown = (page, shown) =>
       shown, { timeout: 20000 })
     .then(() => true, () => false);
 
+// ---- the offline cache ----
+
+// What the page's service worker keeps: the caches' names, and the files of
+// the first by their paths.
+const kept = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  const names = await caches.keys();
+  const cache = await caches.open(names[0]);
+  const files = (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
+  return { active: !!registration.active, names, files: files.sort() };
+});
+
+// What a visit's cache must hold: the page's own address, every file the
+// build put beside the page but the worker and the language packs, and the
+// packs the visit fetched. A file the page needs that the worker leaves out
+// fails only offline.
+const pageFilesAnd = (packs) =>
+  ['', ...fs.readdirSync(site).filter((name) => name !== 'sw.js' && !/^pack-/.test(name)),
+    ...packs.map((code) => `pack-${code}.data`)].sort();
+
+// Online again, the site has its next version: the page reloads, and the new
+// worker's cache replaces the old one. The names of the caches after.
+async function nextVersionTakesOver(page, before) {
+  ++network.version;
+  await page.reload();
+  let names = [];
+  for (let i = 0; i < 100; ++i) {
+    names = await page.evaluate(() => caches.keys()).catch(() => []);
+    if (names.length === 1 && names[0] !== before) break;
+    await page.waitForTimeout(200);
+  }
+  return names;
+}
+
+// The second settings page's language row, stepped on once from the menu:
+// the pack the program shows after (settings left again, qez.conf stored).
+async function stepLanguageRow(page) {
+  await page.keyboard.press('0');
+  await page.waitForTimeout(300);
+  await page.keyboard.down('Tab');
+  await page.waitForTimeout(3300);
+  await page.keyboard.up('Tab');
+  await page.waitForTimeout(300);
+  // The language row is the last.
+  for (let i = 0; i < 12; ++i) await page.keyboard.press('ArrowDown');
+  const before = await page.evaluate(() => window.Module.UTF8ToString(window.Module._qez_language()));
+  const stored = await page.evaluate(() => window.Module.qezSettingsStored);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((was) => window.Module.UTF8ToString(window.Module._qez_language()) !== was,
+    before, { timeout: 20000 }).catch(() => {});
+  await page.keyboard.press('Escape');
+  await page.waitForFunction((n) => window.Module.qezSettingsStored > n, stored, { timeout: 10000 })
+    .catch(() => {});
+  await page.keyboard.press('Escape');
+  return page.evaluate(() => window.Module.UTF8ToString(window.Module._qez_language()));
+}
+
+// The pack after English in the build's order (QEZ_NEXT_PACK, the one
+// whose shots run.sh made): on the English visit of `context` (its first
+// load from entry `from` of network.served) the parent switches to it, which
+// fetches it and keeps it; with no network a new page starts in it with its
+// files, and the language row offers only the packs kept, so a step goes
+// past the others, back to English, and the page says why. The site's next
+// version then fetches both packs again.
+async function switchedPackPlaysOffline(context, page, from) {
+  const next = env.QEZ_NEXT_PACK;
+  await page.keyboard.press('2');
+  await page.waitForTimeout(1500);
+  const switchFrom = network.served.length;
+  const switched = await stepLanguageRow(page);
+  check(`the language row switches to ${next}, fetching its pack alone`,
+    switched === next && JSON.stringify(packsServed(switchFrom)) === JSON.stringify([`pack-${next}.data`]),
+    `${switched}, fetched ${JSON.stringify(packsServed(switchFrom))}`);
+  let files = [];
+  for (let i = 0; i < 50 && !files.includes(`pack-${next}.data`); ++i) {
+    await page.waitForTimeout(100);
+    files = (await kept(page)).files;
+  }
+  const both = pageFilesAnd(['en', next]);
+  check('the worker keeps the page and the two packs fetched', JSON.stringify(files) === JSON.stringify(both),
+    `${JSON.stringify(files)}, wanted ${JSON.stringify(both)}`);
+  const [cache] = (await kept(page)).names;
+
+  await context.setOffline(true);
+  network.down = true;
+  const offline = await context.newPage();
+  offline.on('pageerror', (error) => errors.push(String(error)));
+  await offline.goto(url);
+  screen(`${next} title with no network`, await waitForScreen(offline, want.next_title, 60000));
+  const present = await offline.evaluate((code) => window.Module.qezPackFiles[code] || [], next);
+  check(`with no network the ${next} pack's clips are in the data folder`,
+    present.includes(`lang/${next}/tov.voc`) && present.includes(`lang/${next}/m1.voc`), JSON.stringify(present));
+  await offline.keyboard.press('Space');
+  screen(`${next} voice choice with no network`, await waitForScreen(offline, want.next_choice, 10000));
+  await offline.keyboard.press('2');
+  await offline.waitForTimeout(1500);
+  const stepped = await stepLanguageRow(offline);
+  // The page's words follow the program's pack a moment later.
+  await offline.waitForFunction(() => document.getElementById('status').textContent === qezPacks.en.unavailable,
+    null, { timeout: 5000 }).catch(() => {});
+  const note = await offline.evaluate(() => ({
+    shown: !document.getElementById('status').classList.contains('hidden'),
+    text: document.getElementById('status').textContent, want: qezPacks.en.unavailable,
+  }));
+  check('with no network the language row passes over the packs not kept, and the page says so',
+    stepped === 'en' && note.shown && note.text === note.want, `${stepped}, ${JSON.stringify(note)}`);
+
+  await context.setOffline(false);
+  network.down = false;
+  const versionFrom = network.served.length;
+  const names = await nextVersionTakesOver(offline, cache);
+  const again = await kept(offline);
+  check('a new version\'s worker fetches again the packs the old cache held',
+    names.length === 1 && names[0] !== cache && JSON.stringify(again.files) === JSON.stringify(both) &&
+      JSON.stringify(packsServed(versionFrom).sort()) === JSON.stringify([`pack-${next}.data`, 'pack-en.data'].sort()),
+    `${JSON.stringify(again)}, fetched ${JSON.stringify(packsServed(versionFrom))}`);
+  await offline.close();
+}
+
 // ---- the checks ----
 
 let passed = 0;
@@ -265,8 +395,24 @@ function check(name, ok, detail = '') {
 const screen = (name, d) => check(`${name} screen as the harness draws it`, d.count === 0,
   d.count ? `${d.count} pixels differ, ${d.at}` : '');
 
+// The first load: what the server sent from the address's opening on (the
+// entry `from` of network.served) until the title showed and the service
+// worker was active, its install included. The program's files once and the
+// pack shown alone, within 3.5 MB. Its bytes.
+const kFirstLoadLimit = 3.5e6;
+async function firstLoad(page, from, code) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const bytes = bytesServed(from);
+  const packs = packsServed(from);
+  check(`the first load in ${code} fetches its pack alone, within ${kFirstLoadLimit / 1e6} MB`,
+    bytes <= kFirstLoadLimit && JSON.stringify(packs) === JSON.stringify([`pack-${code}.data`]),
+    `${bytes} bytes, packs ${JSON.stringify(packs)}`);
+  return bytes;
+}
+
 const want = {};
-for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice'])
+for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice',
+  'next_title', 'next_choice'])
   want[name] = readShot(name);
 
 const server = await serve();
@@ -294,6 +440,7 @@ try {
 }
 
 const figures = {};
+const errors = [];
 try {
   // Headless Chromium lets any page sound at once. A desktop browser's rule is
   // put back: the page's audio stays suspended until the page has had a key
@@ -320,7 +467,6 @@ try {
       /pointer:\s*coarse/.test(query) ? { ...real(query), matches: !!window.qezCoarse, media: query } : real(query);
   });
   const page = context.pages()[0] ?? (await context.newPage());
-  const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
 
   // First visit: no stored settings (mouse, voice and sound off).
@@ -328,6 +474,7 @@ try {
   await page.goto(url);
   screen('title', await waitForScreen(page, want.title, 60000));
   figures.load_to_title_ms = Date.now() - loadStart;
+  figures.first_load_he = await firstLoad(page, 0, 'he');
   const before = await audioState(page);
   const noteShown = await page.locator('#sound').isVisible();
   check('before the first key the page audio waits and the page says so', before !== 'running' && noteShown,
@@ -436,7 +583,9 @@ try {
   // Second visit: the mouse setting is still on. The address's choices
   // become their options, and only the choices do.
   await page.goto(`${url}?spoken_menu=no&data_dir=/elsewhere`);
-  const args = await page.evaluate(() => window.Module.arguments);
+  // The program starts once the service worker looks after the page.
+  const args = await (await page.waitForFunction(() => window.Module.arguments, null, { timeout: 20000 }))
+    .jsonValue();
   check('the address passes its choices as options and nothing else',
     args.includes('--spoken-menu=no') && !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
   screen('title after a reload', await waitForScreen(page, want.title, 60000));
@@ -531,21 +680,12 @@ try {
   await cdp.detach();
   check('Chromium can install the page', installabilityErrors.length === 0,
     JSON.stringify(installabilityErrors));
-  const cacheNames = () => page.evaluate(() => caches.keys());
-  const kept = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    const cache = await caches.open(names[0]);
-    const files = (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
-    return { active: !!registration.active, names, files: files.sort() };
-  });
-  // Every file the build put beside the page, and the page's own address: a
-  // file the page needs that the worker's list leaves out fails only offline.
-  const siteFiles = ['', ...fs.readdirSync(site).filter((name) => name !== 'sw.js')].sort();
-  check('the service worker keeps the page in one cache', kept.active && kept.names.length === 1 &&
-    JSON.stringify(kept.files) === JSON.stringify(siteFiles),
-    `${JSON.stringify(kept)}, the site has ${JSON.stringify(siteFiles)}`);
-  const [firstCache] = kept.names;
+  const keptHe = await kept(page);
+  const heFiles = pageFilesAnd(['he']);
+  check('the service worker keeps the page and the pack it fetched in one cache',
+    keptHe.active && keptHe.names.length === 1 && JSON.stringify(keptHe.files) === JSON.stringify(heFiles),
+    `${JSON.stringify(keptHe)}, wanted ${JSON.stringify(heFiles)}`);
+  const [firstCache] = keptHe.names;
   await context.setOffline(true);
   network.down = true;
   const offline = await context.newPage();
@@ -570,15 +710,8 @@ try {
   // Back online the site has a new version: it replaces the cache.
   await context.setOffline(false);
   network.down = false;
-  network.nextVersion = true;
-  await page.reload();
-  let names = [];
-  for (let i = 0; i < 100; ++i) {
-    names = await cacheNames().catch(() => []);
-    if (names.length === 1 && names[0] !== firstCache) break;
-    await page.waitForTimeout(200);
-  }
-  check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}next`,
+  const names = await nextVersionTakesOver(page, firstCache);
+  check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}v1`,
     `${firstCache} -> ${JSON.stringify(names)}`);
   check('no errors on the page kept offline', errors.length === 0, errors.join('; '));
 
@@ -599,8 +732,10 @@ try {
     });
     const enPage = english.pages()[0] ?? (await english.newPage());
     enPage.on('pageerror', (error) => errors.push(String(error)));
+    const enFrom = network.served.length;
     await enPage.goto(url);
     screen('English title on a first visit by touch', await waitForScreen(enPage, want.en_title, 60000));
+    figures.first_load_en = await firstLoad(enPage, enFrom, 'en');
     await touch(enPage, ...(await pagePoint(enPage, 320, 400)));
     screen('English voice choice after a tap', await waitForScreen(enPage, want.en_choice, 10000));
     const words = await enPage.evaluate(() => ({
@@ -614,6 +749,7 @@ try {
       words.lang === 'en' && words.dir === 'ltr' && words.sound === words.want.sound &&
         words.report === words.want.report && words.manifest === 'manifest-en.webmanifest',
       JSON.stringify(words));
+    await switchedPackPlaysOffline(english, enPage, enFrom);
   } finally {
     await english.close();
     fs.rmSync(enProfile, { recursive: true, force: true });
@@ -629,8 +765,10 @@ try {
 
 const percent = (v) => (v === undefined ? '?' : `${(v * 100).toFixed(1)}%`);
 const bytes = (name) => fs.statSync(path.join(site, name), { throwIfNoEntry: false })?.size ?? 0;
+const mb = (v) => (v === undefined ? '?' : `${(v / 1e6).toFixed(2)} MB`);
 console.log(`figures: page ${((bytes('qez.wasm') + bytes('qez.js') + bytes('qez.data')) / 1048576).toFixed(2)} MiB ` +
   `(wasm ${(bytes('qez.wasm') / 1048576).toFixed(2)}, data ${(bytes('qez.data') / 1048576).toFixed(2)}), ` +
+  `first load in he ${mb(figures.first_load_he)}, in en ${mb(figures.first_load_en)}, ` +
   `load to title ${figures.load_to_title_ms ?? '?'} ms, main thread busy waiting for a key: ` +
   `title (audio waiting) ${percent(figures.cpu_title)}, voice choice ${percent(figures.cpu_choice)}, ` +
   `menu (title tune) ${percent(figures.cpu_menu)}`);

@@ -49,6 +49,18 @@ for name in title choice; do
     >"$shots/en_$name.script"
   harness "$shots/run-en_$name" "$shots/en_$name.script" --lang en
 done
+# next_title, next_choice: the pack after English in the build's order, to
+# which the English visit switches.
+mapfile -t packs <"$build/generated/data/packs.txt"
+next=
+for i in "${!packs[@]}"; do
+  [ "${packs[$i]}" = en ] && next=${packs[$(((i + 1) % ${#packs[@]}))]}
+done
+for name in title choice; do
+  sed -e "s|^shot .*|shot $shots/next_$name.png|" "$src/tests/golden/$name.script" \
+    >"$shots/next_$name.script"
+  harness "$shots/run-next_$name" "$shots/next_$name.script" --lang "$next"
+done
 printf '%s\n' 'key SPACE' 'key 2' 'wait 1000' 'key 0' 'wait 100' 'key ENTER' 'wait 100' 'key ESC' \
   'wait 1000' >"$shots/switch.script"
 harness "$shots/run-kept" "$shots/switch.script"
@@ -61,5 +73,5 @@ if [ -z "$chromium" ]; then
   echo "SKIP: no Chromium found (install Debian's chromium, or set QEZ_CHROMIUM)"
   exit 77
 fi
-QEZ_SITE=$site QEZ_SHOTS=$shots QEZ_CHROMIUM=$chromium QEZ_NODE_MODULES=$node_dir \
+QEZ_SITE=$site QEZ_SHOTS=$shots QEZ_CHROMIUM=$chromium QEZ_NODE_MODULES=$node_dir QEZ_NEXT_PACK=$next \
   node "$src/tests/web/page_test.mjs"
