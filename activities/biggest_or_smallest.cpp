@@ -6,6 +6,7 @@
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -21,22 +22,43 @@ bool ExcludedPicture(int16_t number) {
   return number == 23 || number == 24 || number == 26 || number == 27;
 }
 
-SizesQuestion MakeSizesQuestion(int16_t size_mode) {
+namespace {
+
+// The wrong places' steps lie in lowest..lowest + spread - 1, and the right
+// one is gap steps beyond the extreme of them all. Level 1 keeps the right
+// drawing three steps clear of the others; level 3 draws the others in a
+// band of two steps, so every one of them is near the right one.
+struct StepRange {
+  int lowest = 2;
+  int spread = 5;
+  int gap = 1;
+};
+
+StepRange StepsAt(int16_t size_mode, int16_t level) {
+  if (level == LevelEasy) return {size_mode == kBiggest ? 2 : 4, 3, 3};
+  if (level == LevelHard) return {RandomBelow(4) + 2, 2, 1};
+  return {};
+}
+
+}  // namespace
+
+SizesQuestion MakeSizesQuestion(int16_t size_mode, int16_t level) {
   SizesQuestion q;
   int16_t extreme = size_mode == kBiggest ? 0 : 99;
   do {
     q.PictureNumber = static_cast<int16_t>(RandomBelow(45) + 1);
   } while (ExcludedPicture(q.PictureNumber));
   q.RightAnswer = static_cast<int16_t>(RandomBelow(4) + 1);
+  const StepRange range = StepsAt(size_mode, level);
   // The right place draws a step too and takes part in the extreme, so the
   // step it is then given lies beyond every other one.
   for (int p = 1; p <= 4; ++p) {
-    const int16_t step = static_cast<int16_t>(RandomBelow(5) + 2);
+    const int16_t step = static_cast<int16_t>(RandomBelow(range.spread) + range.lowest);
     q.AnswerValues[p] = step;
     if (size_mode == kBiggest ? step > extreme : step < extreme) extreme = step;
   }
   q.AnswerValues[q.RightAnswer] =
-      static_cast<int16_t>(size_mode == kBiggest ? extreme + 1 : extreme - 1);
+      static_cast<int16_t>(size_mode == kBiggest ? extreme + range.gap : extreme - range.gap);
   return q;
 }
 
@@ -65,6 +87,7 @@ void DrawCornerPicture() {
 }
 
 void AskSizesQuestion() {
+  ChooseQuestionLevel();
   const int16_t size_mode = static_cast<int16_t>(RandomBelow(2) + 1);
   SetQuestionText(std::string(size_mode == sizes::kBiggest ? texts::SizesBiggestQuestion
                                                            : texts::SizesSmallestQuestion));
@@ -73,7 +96,7 @@ void AskSizesQuestion() {
   DrawCornerPicture();
   ReseedRandom();
 
-  const sizes::SizesQuestion q = sizes::MakeSizesQuestion(size_mode);
+  const sizes::SizesQuestion q = sizes::MakeSizesQuestion(size_mode, Question.Level);
   Pictures.PictureNumber = q.PictureNumber;
   AcquirePicture();
   Question.RightAnswer = q.RightAnswer;

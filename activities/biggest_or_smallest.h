@@ -19,7 +19,8 @@ struct SizesQuestion {
 bool ExcludedPicture(int16_t number);
 
 // Draws the picture, the right place and the four size steps from RandomBelow,
-// in that order.
-SizesQuestion MakeSizesQuestion(int16_t size_mode);
+// in that order (level 3 draws where its steps lie before them). Every level
+// keeps the steps within 1..7, the sizes the answer places hold.
+SizesQuestion MakeSizesQuestion(int16_t size_mode, int16_t level);
 
 }  // namespace sizes

@@ -15,11 +15,13 @@ struct GroupQuestion {
 
 // Activity 5: group 2 is group 1 shuffled, but for one picture; the answers
 // are group 1's pictures in group 2's order, and the right one is the picture
-// group 2 lacks.
-GroupQuestion ChooseMissingPicture();
-// Activity 6: the groups share exactly one picture, which is the right answer;
-// no wrong answer is in group 1.
-GroupQuestion ChooseSharedPicture();
+// group 2 lacks. Level 1 keeps group 1's order in group 2; level 3 puts the
+// answers in an order of their own.
+GroupQuestion ChooseMissingPicture(int16_t level);
+// Activity 6: the groups share exactly one picture, which is the right answer.
+// No wrong answer is in group 1 at level 2; level 1's are in neither group,
+// level 3's each in one of them.
+GroupQuestion ChooseSharedPicture(int16_t level);
 
 // The steps of activity 6's choice that activity 8 uses as well.
 // Four different pictures in group 1.

@@ -7,6 +7,8 @@
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/feedback.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "host/progress.h"
 #include "host/trace.h"
@@ -16,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/pacing.h"
 #include "platform/timing.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
@@ -200,8 +203,7 @@ void PressOnPlace() {
   const bool right = Game.LowerPicture[Game.GridCursor] == kHiddenTarget;
   if (right) {
     const uint64_t now_ms = timing::NowMs();
-    progress::Record(Shell.MenuKey, progress::Kind::kFind, true,
-                     static_cast<uint32_t>(now_ms - Game.LastFindMs));
+    RecordPlay(progress::Kind::kFind, true, static_cast<uint32_t>(now_ms - Game.LastFindMs));
     Game.LastFindMs = now_ms;
     RewardAnimation();
     --Game.TargetsLeft;
@@ -305,8 +307,7 @@ bool SearchForTargets() {
       Game.GridCursor = MoveCursor(Game.GridCursor, key);
     EraseRing();
   }
-  progress::Record(Shell.MenuKey, progress::Kind::kGame, true,
-                   static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
+  RecordPlay(progress::Kind::kGame, true, static_cast<uint32_t>(Game.LastFindMs - Game.ShownMs));
   screen_input::MapScope map(NextGameMap());
   if (scanning::On()) scanning::DropWaiting();  // presses made during the last reward
   ShowCompletion();
@@ -317,6 +318,7 @@ bool SearchForTargets() {
 
 void FindTheMissing() {
   Question.NextKey = '1';
+  ChooseQuestionLevel();  // its one level, which its rows of the record carry
   {
     screen_input::MapScope map({screen_input::AnyPressIsEnter, nullptr});
     ShowInstructions();

@@ -7,6 +7,7 @@
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -25,6 +26,10 @@ constexpr int kPlaceColumn = 5;
 constexpr int kCopyStep = 32;
 constexpr int kCellWidth = 50;  // right edge minus left edge
 constexpr int kPictureCount = 45;
+// The counts of levels 1 and 3: 1 to 5, in one column each; 5 to 10, which
+// both columns of an answer place hold.
+constexpr int kEasyMost = 5;
+constexpr int kHardLeast = 5, kHardMost = 10;
 
 bool TwoCountsEqual(const PlaceCountChoice& choice) {
   for (int i = 2; i <= 4; ++i)
@@ -59,18 +64,54 @@ void DrawBoxFrame() {
 
 }  // namespace
 
-void ChooseBoxCount(PlaceCountChoice& choice) {
-  const int k = RandomBelow(5) + 1;
-  const int n = RandomBelow(4) + 1;
+void ChooseBoxCount(PlaceCountChoice& choice, int16_t level) {
+  int16_t count;
+  if (level == LevelEasy) {
+    count = static_cast<int16_t>(RandomBelow(kEasyMost) + 1);
+  } else if (level == LevelHard) {
+    count = static_cast<int16_t>(RandomBelow(kHardMost - kHardLeast + 1) + kHardLeast);
+  } else {
+    const int k = RandomBelow(5) + 1;
+    const int n = RandomBelow(4) + 1;
+    count = static_cast<int16_t>(n + k);
+  }
   choice.RightAnswer = static_cast<int16_t>(RandomBelow(4) + 1);
-  choice.PlaceCounts[choice.RightAnswer] = static_cast<int16_t>(n + k);
+  choice.PlaceCounts[choice.RightAnswer] = count;
 }
 
-void ChooseOtherCounts(PlaceCountChoice& choice) {
+namespace {
+
+// Level 3 keeps the wrong counts within three of the box's, so none of them
+// can be told from it at a glance.
+int16_t OtherCount(int16_t level, int box) {
+  if (level == LevelEasy) return static_cast<int16_t>(RandomBelow(kEasyMost) + 1);
+  if (level == LevelHard) {
+    int count;
+    do {
+      count = box + RandomBelow(7) - 3;
+    } while (count == box || count < 1 || count > kHardMost);
+    return static_cast<int16_t>(count);
+  }
+  return static_cast<int16_t>(RandomBelow(9) + 1);
+}
+
+}  // namespace
+
+void ChooseOtherCounts(PlaceCountChoice& choice, int16_t level) {
+  const int box = choice.PlaceCounts[choice.RightAnswer];
   do {
     for (int i = 1; i <= 4; ++i)
-      if (i != choice.RightAnswer) choice.PlaceCounts[i] = static_cast<int16_t>(RandomBelow(9) + 1);
+      if (i != choice.RightAnswer) choice.PlaceCounts[i] = OtherCount(level, box);
   } while (TwoCountsEqual(choice));
+}
+
+CountQuestion MakeCountQuestion(int16_t level) {
+  CountQuestion q;
+  q.BoxPicture = static_cast<int16_t>(RandomBelow(kPictureCount) + 1);
+  ChooseBoxCount(q.Choice, level);
+  ChooseOtherCounts(q.Choice, level);
+  q.AnswerPicture = static_cast<int16_t>(RandomBelow(kPictureCount) + 1);
+  return q;
 }
 
 StackColumns SplitStack(int count, int first_column_max) {
@@ -86,19 +127,19 @@ void MatchingACount() {
     ShowQuestionScreen();
     ReseedRandom();
 
-    Pictures.PictureNumber = static_cast<int16_t>(RandomBelow(kPictureCount) + 1);
+    ChooseQuestionLevel();
+    const CountQuestion q = MakeCountQuestion(Question.Level);
+    const PlaceCountChoice& choice = q.Choice;
+    Pictures.PictureNumber = q.BoxPicture;
     AcquirePicture();
-    PlaceCountChoice choice;
-    ChooseBoxCount(choice);
     DrawBoxFrame();
-    ChooseOtherCounts(choice);
     Question.RightAnswer = choice.RightAnswer;
 
     DrawPicture(Pictures.CurrentPicture, 500, 308, 1, 6, 1, 0);
     ReleasePicture();
     StackFromCell(choice.PlaceCounts[choice.RightAnswer], kBoxColumn, 500, 560, 308, OrPut);
 
-    Pictures.PictureNumber = static_cast<int16_t>(RandomBelow(kPictureCount) + 1);
+    Pictures.PictureNumber = q.AnswerPicture;
     AcquirePicture();
     for (int p = 1; p <= 4; ++p) {
       DrawPicture(Pictures.CurrentPicture, static_cast<int16_t>(120 * p - 90), 264, 1, 6, 1, 0);

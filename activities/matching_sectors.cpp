@@ -3,10 +3,12 @@
 // with the right sector cut out, and the child finds the piece that fills it.
 #include "activities/matching_sectors.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -17,23 +19,44 @@
 
 namespace sectors {
 
-SectorsQuestion MakeSectorsQuestion(int16_t width_steps) {
+namespace {
+
+Sector SectorOfSteps(int start_step, int end_step) {
+  return {static_cast<uint16_t>(30 * start_step), static_cast<uint16_t>(30 * end_step)};
+}
+
+// A wrong sector of level 1 starts 90 to 150 degrees later than the right
+// one, of level 2 30 to 90 degrees later; neither can be mistaken for it.
+// One of level 3 stands a step before, on or after the right one's start and
+// is a step narrower, as wide or a step wider, but never both the same.
+Sector WrongSector(int a, int b, int16_t level) {
+  if (level == LevelEasy) {
+    const int start_step = a + RandomBelow(3) + 3;
+    const int end_step = a + RandomBelow(5) + 6;
+    return SectorOfSteps(start_step, end_step);
+  }
+  if (level == LevelHard) {
+    const int start_step = a + RandomBelow(3) - 1;
+    int width = std::max(1, b + RandomBelow(3) - 1);
+    if (start_step == a && width == b) ++width;
+    return SectorOfSteps(start_step, start_step + width);
+  }
+  const int start_step = a + RandomBelow(3) + 1;
+  const int end_step = a + RandomBelow(8) + 4;
+  return SectorOfSteps(start_step, end_step);
+}
+
+}  // namespace
+
+SectorsQuestion MakeSectorsQuestion(int16_t width_steps, int16_t level) {
   SectorsQuestion q;
   q.RightAnswer = static_cast<int16_t>(RandomBelow(4) + 1);
   q.StartStep = static_cast<int16_t>(RandomBelow(4) + 1);
   q.WidthStep = static_cast<int16_t>(RandomBelow(width_steps) + 1);
   const int a = q.StartStep;
-  for (int p = 1; p <= 4; ++p) {
-    if (p == q.RightAnswer) {
-      q.Answers[p] = {static_cast<uint16_t>(30 * a), static_cast<uint16_t>(30 * (a + q.WidthStep))};
-    } else {
-      // Starting 30 to 90 degrees later than the right one, a wrong sector can
-      // never be mistaken for it.
-      const int start_step = a + RandomBelow(3) + 1;
-      const int end_step = a + RandomBelow(8) + 4;
-      q.Answers[p] = {static_cast<uint16_t>(30 * start_step), static_cast<uint16_t>(30 * end_step)};
-    }
-  }
+  for (int p = 1; p <= 4; ++p)
+    q.Answers[p] =
+        p == q.RightAnswer ? SectorOfSteps(a, a + q.WidthStep) : WrongSector(a, q.WidthStep, level);
   q.SampleColour = static_cast<uint16_t>(RandomBelow(5) + 10);
   return q;
 }
@@ -86,6 +109,7 @@ void DrawSample(const sectors::SectorsQuestion& q) {
 }
 
 void AskSectorsQuestion() {
+  ChooseQuestionLevel();
   SetQuestionText(
       std::string(CutOutForm() ? texts::SectorsGapQuestion : texts::SectorsSameQuestion));
   ShowQuestionScreen();
@@ -93,7 +117,7 @@ void AskSectorsQuestion() {
   ReseedRandom();
 
   const sectors::SectorsQuestion q = sectors::MakeSectorsQuestion(
-      CutOutForm() ? sectors::kGapWidthSteps : sectors::kSameWidthSteps);
+      CutOutForm() ? sectors::kGapWidthSteps : sectors::kSameWidthSteps, Question.Level);
   Question.RightAnswer = q.RightAnswer;
   DrawAnswerSectors(q);
   DrawSampleBox();

@@ -26,7 +26,8 @@ inline constexpr int16_t kSameWidthSteps = 8;
 inline constexpr int16_t kGapWidthSteps = 7;
 
 // Draws RightAnswer, A, B, the two steps of each wrong sector from left to
-// right, then the sample colour, all from RandomBelow.
-SectorsQuestion MakeSectorsQuestion(int16_t width_steps);
+// right, then the sample colour, all from RandomBelow. At every level no end
+// lies beyond 450 degrees and no sector is a whole disc.
+SectorsQuestion MakeSectorsQuestion(int16_t width_steps, int16_t level);
 
 }  // namespace sectors

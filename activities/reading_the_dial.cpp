@@ -6,6 +6,7 @@
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -39,13 +40,26 @@ Hand HandFor(int16_t hour) {
   return hour >= 1 && hour <= 12 ? kHands[hour] : Hand{};
 }
 
-DialQuestion MakeDialQuestion() {
+namespace {
+
+// Level 1 shows only the hours the hand points straight up, down or across
+// at; level 3 four hours side by side, from a random one on past 12.
+int16_t DrawHour(int16_t level, int first_hour) {
+  if (level == LevelEasy) return static_cast<int16_t>(3 * (RandomBelow(4) + 1));
+  if (level == LevelHard) return static_cast<int16_t>((first_hour + RandomBelow(4) - 1) % 12 + 1);
+  return static_cast<int16_t>(RandomBelow(12) + 1);
+}
+
+}  // namespace
+
+DialQuestion MakeDialQuestion(int16_t level) {
   DialQuestion q;
   q.RightAnswer = static_cast<int16_t>(RandomBelow(4) + 1);
+  const int first_hour = level == LevelHard ? RandomBelow(12) + 1 : 0;
   for (int p = 1; p <= 4; ++p) {
     bool repeated;
     do {
-      q.AnswerValues[p] = static_cast<int16_t>(RandomBelow(12) + 1);
+      q.AnswerValues[p] = DrawHour(level, first_hour);
       repeated = false;
       for (int earlier = 1; earlier < p; ++earlier)
         repeated = repeated || q.AnswerValues[earlier] == q.AnswerValues[p];
@@ -83,11 +97,12 @@ void DrawHourBox() {
 }
 
 void AskDialQuestion() {
+  ChooseQuestionLevel();
   SetQuestionText(std::string(texts::DialQuestion));
   ShowQuestionScreen();
   ReseedRandom();
 
-  const dial::DialQuestion q = dial::MakeDialQuestion();
+  const dial::DialQuestion q = dial::MakeDialQuestion(Question.Level);
   Question.RightAnswer = q.RightAnswer;
   for (int p = 1; p <= 4; ++p) {
     Question.AnswerValues[p] = q.AnswerValues[p];

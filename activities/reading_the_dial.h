@@ -23,7 +23,8 @@ struct DialQuestion {
 };
 
 // Draws RightAnswer, then the four hours from left to right (each drawn again
-// while it repeats an earlier one), all from RandomBelow.
-DialQuestion MakeDialQuestion();
+// while it repeats an earlier one), all from RandomBelow; level 3 draws the
+// first of its four neighbouring hours before them.
+DialQuestion MakeDialQuestion(int16_t level);
 
 }  // namespace dial

@@ -68,13 +68,16 @@ bool ParseChoice(const std::string& name, const std::string& value, Options& o,
   } else if (name == "--voices") {
     if (options::PathValue(value)) return o.voices = value, true;
     error = "--voices wants a folder";
+  } else if (name == "--level") {
+    if (options::LevelValue(value, o.level)) return true;
+    error = "--level wants auto, 1, 2 or 3, not '" + value + "'";
   }
   return false;
 }
 
 bool IsChoiceOption(const std::string& name) {
   for (const char* choice : {"--spoken-questions", "--spoken-menu", "--scan", "--scan-ms", "--lang",
-                             "--language", "--progress", "--voices"})
+                             "--language", "--progress", "--voices", "--level"})
     if (name == choice) return true;
   return false;
 }
@@ -93,6 +96,13 @@ namespace options {
 bool YesNo(std::string_view text, int& value) {
   if (text != "yes" && text != "no") return false;
   value = text == "yes" ? 1 : 0;
+  return true;
+}
+
+bool LevelValue(std::string_view text, int& value) {
+  if (text == "auto") return value = 0, true;
+  if (text.size() != 1 || text[0] < '1' || text[0] > '3') return false;
+  value = text[0] - '0';
   return true;
 }
 
@@ -202,6 +212,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     } else if (name == "--headless") {
       if (!no_value()) return false;
       o.headless = true;
+    } else if (name == "--child") {
+      if (!take_value()) return false;
+      if (!ParseNumber(value.c_str(), 10, 1, 48, n)) {
+        error = "--child wants a picture number from 1 to 48, not '" + value + "'";
+        return false;
+      }
+      o.child = static_cast<int>(n);
     } else if (name == "--data-dir") {
       if (!take_value()) return false;
       o.data_dir = value;
@@ -340,9 +357,15 @@ std::string OptionsHelp(const char* program) {
          "                      where the child's progress is kept, or nowhere\n"
          "  --voices DIR        a folder of recorded voice clips to play instead of\n"
          "                      the program's own\n"
-         "                      These six are kept in qez.conf beside the settings\n"
+         "  --level auto|1|2|3  how hard the questions are: 1 easier, 2 as always (the\n"
+         "                      default), 3 harder; auto follows each child in each\n"
+         "                      activity from 2, as their answers show\n"
+         "                      These seven are kept in qez.conf beside the settings\n"
          "                      file (the same names, with _ for -); an option wins\n"
-         "                      for one run.\n"
+         "                      for one run. Up to six children, each one of the\n"
+         "                      program's pictures, are set there as children =\n"
+         "                      12 31 7 (or on the second settings page); with\n"
+         "                      two or more the program asks who is playing.\n"
          "  --report [FILE.html] write the report for parents (what was played, right\n"
          "                      and wrong by day) to FILE.html (default qez-report.html,\n"
          "                      - for standard output) and end; it reads the record\n"
@@ -358,7 +381,9 @@ std::string OptionsHelp(const char* program) {
          "  --seed N            random seed (default 1)\n"
          "  --trace FILE        write a trace of events\n"
          "  --audio-out FILE    write the sound as a 16-bit mono 44100 Hz WAV file\n"
-         "  --heap-kb N         limit the program's heap to N kilobytes\n";
+         "  --heap-kb N         limit the program's heap to N kilobytes\n"
+         "  --child PICTURE     the child who plays, one of qez.conf's children (their\n"
+         "                      pictures' numbers), instead of asking who is playing\n";
 }
 
 const Options& CurrentOptions() {

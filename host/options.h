@@ -40,6 +40,8 @@ struct Options {
   std::string language;  // a code, or "auto"
   std::string progress;  // a file, or "no" for --progress none
   std::string voices;    // a folder
+  int level = -1;        // 0 auto, else 1..3
+  int child = 0;         // --child PICTURE: who plays a headless run (0: not given)
 
   bool report = false;      // --report: write the report for parents and end
   std::string report_file;  // the page to write ("-": standard output)
@@ -59,6 +61,8 @@ inline constexpr int kMinScanMs = 250;
 inline constexpr int kMaxScanMs = 60000;
 // yes or no.
 bool YesNo(std::string_view text, int& value);
+// auto (0), 1, 2 or 3.
+bool LevelValue(std::string_view text, int& value);
 // 0 (off) or kMinScanMs..kMaxScanMs.
 bool ScanMs(std::string_view text, int& value);
 // auto, or 1 to 16 letters, digits, '-' and '_': it may name a file, so it

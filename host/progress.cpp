@@ -18,7 +18,8 @@ using namespace file;  // the record's own SQLite file
 Limits limits;
 
 constexpr const char* kInsert =
-    "INSERT INTO answers(at, activity, kind, right, took_ms) VALUES(?1, ?2, ?3, ?4, ?5)";
+    "INSERT INTO answers(at, activity, kind, right, took_ms, child, level) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
 struct RecordState {
   std::string path;      // the name the run was given
@@ -139,14 +140,24 @@ void LetGoOfMovedRecord() {
                      state.path.c_str());
 }
 
-bool Insert(char activity, Kind kind, bool right, uint32_t took_ms, std::string& error) {
+struct Row {
+  char activity;
+  Kind kind;
+  bool right;
+  uint32_t took_ms;
+  int child, level;
+};
+
+bool Insert(const Row& row, std::string& error) {
   sqlite3_stmt* s = state.insert;
-  const char key[1] = {activity};
+  const char key[1] = {row.activity};
   sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(std::time(nullptr)));
   sqlite3_bind_text(s, 2, key, 1, SQLITE_TRANSIENT);
-  sqlite3_bind_int(s, 3, static_cast<int>(kind));
-  sqlite3_bind_int(s, 4, right ? 1 : 0);
-  sqlite3_bind_int64(s, 5, took_ms);
+  sqlite3_bind_int(s, 3, static_cast<int>(row.kind));
+  sqlite3_bind_int(s, 4, row.right ? 1 : 0);
+  sqlite3_bind_int64(s, 5, row.took_ms);
+  sqlite3_bind_int(s, 6, row.child);
+  sqlite3_bind_int(s, 7, row.level);
   Arm(state.connection);
   const int rc = sqlite3_step(s);
   sqlite3_reset(s);
@@ -194,22 +205,23 @@ const std::string& RecordFile() {
   return state.path;
 }
 
-void Record(char activity, Kind kind, bool right, uint32_t took_ms) {
+void Record(char activity, Kind kind, bool right, uint32_t took_ms, int child, int level) {
   if (state.path.empty()) return;
+  const Row row{activity, kind, right, took_ms, child, level};
   std::string error;
   bool busy = false;
   if (state.connection.db && !StillUnderItsName()) LetGoOfMovedRecord();
   // A file that could not be opened before (a full disk since freed, a folder
   // made writable) is tried again for every answer.
   if (!state.connection.db && !OpenForWriting(error, busy)) return Lose(activity, error);
-  if (Insert(activity, kind, right, took_ms, error)) return;
+  if (Insert(row, error)) return;
   // A table gone or a file broken under us is opened anew and the answer tried
   // once more; a second program holding the file, or an answer stopped for its
   // steps, is not tried again.
   const int code = sqlite3_errcode(state.connection.db);
   if ((code & 0xff) != SQLITE_BUSY && code != SQLITE_INTERRUPT) {
     CloseDatabase();
-    if (OpenForWriting(error, busy) && Insert(activity, kind, right, took_ms, error)) return;
+    if (OpenForWriting(error, busy) && Insert(row, error)) return;
   }
   Lose(activity, error);
 }

@@ -56,12 +56,21 @@ enum class Kind : uint8_t {
   kGame = 2,    // a search game finished (took_ms: the whole game)
 };
 
+// Who played: a child is one of the program's pictures (kFirstChild..
+// kLastChild), 0 where no children were set. Every level is kFirstLevel..
+// kLastLevel; a record made before children and levels reads as child 0 at
+// kDefaultLevel, and so does a value this program never writes.
+inline constexpr int kNoChild = 0, kFirstChild = 1, kLastChild = 48;
+inline constexpr int kFirstLevel = 1, kDefaultLevel = 2, kLastLevel = 3;
+
 struct Entry {
   int64_t at_s = 0;   // when, in seconds since 1970 (UTC)
   char activity = 0;  // the menu key
   Kind kind = Kind::kAnswer;
   bool right = false;
   uint32_t took_ms = 0;  // from the question (or the last find) to the choice
+  int child = kNoChild;
+  int level = kDefaultLevel;
 };
 
 // Records into path from now on (made when missing, with its folder); an empty
@@ -72,8 +81,9 @@ void Stop();
 // The file recorded into, empty when not recording.
 const std::string& RecordFile();
 
-// Records one row stamped with the time of day now.
-void Record(char activity, Kind kind, bool right, uint32_t took_ms);
+// Records one row stamped with the time of day now, for child at level.
+void Record(char activity, Kind kind, bool right, uint32_t took_ms, int child = kNoChild,
+            int level = kDefaultLevel);
 // How many rows this run has written (and clearings made): the page stores
 // its file again whenever this changes.
 uint64_t WriteCount();
@@ -97,6 +107,19 @@ bool ReadAll(const std::string& path, std::vector<Entry>& entries, std::string& 
              bool* missing = nullptr);
 // The same for a database image in memory (the fuzz target's way in).
 bool ReadImage(std::string_view image, std::vector<Entry>& entries, std::string& error);
+
+// One judged answer of a four-answer question, as a level is worked out from
+// a child's answers.
+struct Answer {
+  int child = kNoChild;
+  char activity = 0;
+  int level = kDefaultLevel;
+  bool right = false;
+  int64_t at_s = 0;
+};
+// The judged answers (Kind::kAnswer) of the record at path, oldest first, as
+// ReadAll reads them: bounded, without writing, a missing record empty.
+bool ReadAnswers(const std::string& path, std::vector<Answer>& answers, std::string& error);
 
 // The latest time a row may carry (the end of the year 9999, UTC).
 inline constexpr int64_t kLatestAt_s = 253402300799;

@@ -20,9 +20,10 @@ constexpr int32_t kApplicationId = 0x71657a52;
 // The versions of the record, oldest first: the table as SQLite keeps its
 // text once the version's upgrade has run, and the upgrade from the version
 // before (run in one write transaction with the new user_version, right after
-// the file is judged a record of an earlier version). A new version (columns
-// for the child or the level, say) is one more line here; a new record is made
-// as version 1 and upgraded, so every record of a version has the same text.
+// the file is judged a record of an earlier version). A new version is one
+// more line here; a new record is made as version 1 and upgraded, so every
+// record of a version has the same text (SQLite adds a column's words at the
+// end of the table's text).
 struct RecordVersion {
   int version;
   const char* table_sql;
@@ -37,6 +38,18 @@ constexpr RecordVersion kVersions[] = {
      " right INTEGER NOT NULL,"     // 1 right, 0 wrong
      " took_ms INTEGER NOT NULL)",  // from the question to the choice
      nullptr},
+    // Who played (a picture number, 0 with no children set) and at which level.
+    {2,
+     "CREATE TABLE answers("
+     " at INTEGER NOT NULL,"
+     " activity TEXT NOT NULL,"
+     " kind INTEGER NOT NULL,"
+     " right INTEGER NOT NULL,"
+     " took_ms INTEGER NOT NULL,"
+     " child INTEGER NOT NULL DEFAULT 0,"
+     " level INTEGER NOT NULL DEFAULT 2)",
+     "ALTER TABLE answers ADD COLUMN child INTEGER NOT NULL DEFAULT 0;"
+     "ALTER TABLE answers ADD COLUMN level INTEGER NOT NULL DEFAULT 2"},
 };
 constexpr int kVersion = std::size(kVersions);
 

@@ -22,10 +22,12 @@ bool ReadRows(Connection& c, std::vector<Entry>& entries, std::string& error) {
   if (j.verdict != Verdict::kRecord) return error = j.why, false;
   sqlite3_stmt* s = nullptr;
   Arm(c);
-  bool ok = sqlite3_prepare_v2(c.db,
-                               "SELECT at, activity, kind, right, took_ms FROM answers "
-                               "ORDER BY rowid DESC LIMIT ?1",
-                               -1, &s, nullptr) == SQLITE_OK;
+  // A record of the first version holds one child's answers at the one level.
+  const char* select = j.version >= 2 ? "SELECT at, activity, kind, right, took_ms, child, level "
+                                        "FROM answers ORDER BY rowid DESC LIMIT ?1"
+                                      : "SELECT at, activity, kind, right, took_ms, 0, 2 "
+                                        "FROM answers ORDER BY rowid DESC LIMIT ?1";
+  bool ok = sqlite3_prepare_v2(c.db, select, -1, &s, nullptr) == SQLITE_OK;
   if (ok) sqlite3_bind_int64(s, 1, CurrentLimits().report_rows);
   int rc = SQLITE_ROW;
   while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -39,6 +41,9 @@ bool ReadRows(Connection& c, std::vector<Entry>& entries, std::string& error) {
     e.right = sqlite3_column_int64(s, 3) != 0;
     e.took_ms =
         static_cast<uint32_t>(std::clamp<int64_t>(sqlite3_column_int64(s, 4), 0, UINT32_MAX));
+    const int64_t child = sqlite3_column_int64(s, 5), level = sqlite3_column_int64(s, 6);
+    if (child >= kFirstChild && child <= kLastChild) e.child = static_cast<int>(child);
+    if (level >= kFirstLevel && level <= kLastLevel) e.level = static_cast<int>(level);
     entries.push_back(e);
   }
   if (ok && rc != SQLITE_DONE) ok = false;
@@ -163,6 +168,15 @@ bool ReadImage(std::string_view image, std::vector<Entry>& entries, std::string&
                   ReadRows(c, entries, error);
   if (!ok && error.empty()) error = ErrorOf(c);
   Close(c);
+  return ok;
+}
+
+bool ReadAnswers(const std::string& path, std::vector<Answer>& answers, std::string& error) {
+  answers.clear();
+  std::vector<Entry> entries;
+  const bool ok = ReadAll(path, entries, error);
+  for (const Entry& e : entries)
+    if (e.kind == Kind::kAnswer) answers.push_back({e.child, e.activity, e.level, e.right, e.at_s});
   return ok;
 }
 

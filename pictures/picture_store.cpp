@@ -41,7 +41,12 @@ PictureHandle LoadPictureFile(int16_t number) {
     return nullptr;
   }
   ByteFile file;
-  int16_t result = OpenBytes(file, files::DataPath(PictureFileName(number)));
+  int16_t result = files::kFileNotFound;
+  if (!Pictures.PackFolder.empty())
+    result = OpenBytes(file, files::DataPath(Pictures.PackFolder + PictureFileName(number)));
+  // Only a picture the pack does not have is the data folder's.
+  if (result == files::kFileNotFound || result == files::kPathNotFound)
+    result = OpenBytes(file, files::DataPath(PictureFileName(number)));
   if (result != 0) {
     SetOutcome(Picture_IO_Error, result);
     return nullptr;

@@ -27,6 +27,10 @@ struct PictureState {
   int16_t PictureDetail = 0;
   int16_t PictureNumber = 0;               // the picture to acquire next
   PictureHandle CurrentPicture = nullptr;  // the most recently acquired picture
+  // The language pack's own pictures (those with words on them), under the
+  // data folder: "lang/ru/". A picture found there is taken before the one
+  // at the top of the data folder; empty for the default pack.
+  std::string PackFolder;
 };
 extern PictureState Pictures;
 

@@ -4,6 +4,7 @@
 #include "host/folders.h"
 #include "host/options.h"
 #include "host/trace.h"
+#include "shell/children.h"
 
 ChoicesRecord Choices;
 
@@ -31,6 +32,15 @@ bool PathText(std::string_view text, std::string& field) {
   return true;
 }
 
+// Every word not taken is told, and the rest is the list.
+bool ChildrenText(std::string_view text, ChoicesRecord& c) {
+  std::vector<children::Dropped> dropped;
+  c.Children = children::FromText(text, dropped);
+  for (const children::Dropped& d : dropped)
+    trace::Event("choices drop children %s %s", d.word.c_str(), d.why);
+  return true;
+}
+
 constexpr Key kKeys[] = {
     {"spoken_questions",
      [](std::string_view t, ChoicesRecord& c) { return YesNo(t, c.SpokenQuestions); },
@@ -50,6 +60,11 @@ constexpr Key kKeys[] = {
      [](const ChoicesRecord& c) { return c.Progress; }},
     {"voices", [](std::string_view t, ChoicesRecord& c) { return PathText(t, c.Voices); },
      [](const ChoicesRecord& c) { return c.Voices; }},
+    {"level", [](std::string_view t, ChoicesRecord& c) { return options::LevelValue(t, c.Level); },
+     [](const ChoicesRecord& c) -> std::string {
+       return c.Level == 0 ? "auto" : std::to_string(c.Level);
+     }},
+    {"children", ChildrenText, [](const ChoicesRecord& c) { return children::ToText(c.Children); }},
 };
 
 void ApplyOptions(const Options& o, ChoicesRecord& c) {
@@ -59,6 +74,7 @@ void ApplyOptions(const Options& o, ChoicesRecord& c) {
   if (!o.language.empty()) c.Language = o.language;
   if (!o.progress.empty()) c.Progress = o.progress;
   if (!o.voices.empty()) c.Voices = o.voices;
+  if (o.level >= 0) c.Level = o.level;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ChoicesRecord {
   bool SpokenQuestions = true;  // spoken_questions = yes|no   --spoken-questions
@@ -16,6 +17,8 @@ struct ChoicesRecord {
   std::string Language;         // language = CODE|auto        --lang CODE|auto
   std::string Progress;         // progress = yes|no|FILE      --progress FILE|none
   std::string Voices;           // voices = DIR                --voices DIR
+  int Level = 2;                // level = auto|1|2|3 (0 auto) --level auto|1|2|3
+  std::vector<int> Children;    // children = 12 31 7 (pictures; the page's picker)
 };
 extern ChoicesRecord Choices;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/options.h"
+#include "pictures/picture_store.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -30,6 +31,7 @@ void PutPackInUse(const texts::PackRecord& pack) {
   Language.Pack = &pack;
   texts::Current = *pack.texts;
   Voice.ClipFolder = &pack == &texts::Packs[0] ? "" : "lang/" + std::string(pack.code) + "/";
+  Pictures.PackFolder = Voice.ClipFolder;
   startup::SetUpperFont(machine::FarAddress(pack.glyphs));
 }
 

@@ -28,13 +28,14 @@ extern LanguageRecord Language;
 void ChooseLanguage(bool first_run);
 
 // Puts the pack of `code` in use: its texts, its glyphs in the upper-half
-// font vector (start-up has saved the one before) and its clips, the default
-// pack's at the top of the data folder, another pack's in lang/CODE/, once
-// the backend has made its files present (backend::MakePackPresent: the
-// page fetches them, and may wait for them). False, and nothing changed,
-// when no pack has that code or its files cannot be had (the page offline,
-// the pack not kept). At start-up, a pack whose files cannot be had leaves
-// the default pack in use, with a line on stderr.
+// font vector (start-up has saved the one before), its clips, the default
+// pack's at the top of the data folder, another pack's in lang/CODE/, and
+// there its own pictures (those with words on them), once the backend has
+// made its files present (backend::MakePackPresent: the page fetches them,
+// and may wait for them). False, and nothing changed, when no pack has that
+// code or its files cannot be had (the page offline, the pack not kept). At
+// start-up, a pack whose files cannot be had leaves the default pack in use,
+// with a line on stderr.
 bool UseLanguage(std::string_view code);
 
 // The second settings page's row of the packs built in, each by its own

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "activities/levels.h"
 #include "data/texts.h"
 #include "host/folders.h"
 #include "host/options.h"
@@ -32,6 +33,43 @@ void ApplyParentsChoices() {
   files::KeepFromOutputs(files::Kept::Record, ChosenRecordFile());
   if (ChosenRecordFile() != progress::RecordFile()) progress::Start(ChosenRecordFile());
   SetUserClipFolder(ChosenVoicesFolder());
+  StartLevelsFromRecord();
+}
+
+std::vector<PastAnswer> PastAnswersOf(const std::vector<progress::Answer>& answers) {
+  std::vector<PastAnswer> past;
+  for (const progress::Answer& answer : answers)
+    past.push_back({static_cast<int16_t>(answer.child), answer.activity,
+                    static_cast<int16_t>(answer.level), answer.right, answer.at_s});
+  return past;
+}
+
+void StartLevelsFromRecord() {
+  std::vector<PastAnswer> past;
+  const std::string& file = progress::RecordFile();
+  if (Choices.Level == LevelAuto && !file.empty()) {
+    std::vector<progress::Answer> answers;
+    std::string error;
+    // A record that cannot be read starts every level at 2; recording into
+    // it reports what is wrong with it.
+    if (progress::ReadAnswers(file, answers, error)) past = PastAnswersOf(answers);
+  }
+  StartLevels(static_cast<int16_t>(Choices.Level), past);
+}
+
+settings_more::Row LevelRow() {
+  settings_more::Row row =
+      settings_more::NumberRow(texts::MoreLevel,
+                               {{LevelAuto, std::string(texts::MoreLevelAuto)},
+                                {LevelEasy, "1"},
+                                {LevelMiddle, "2"},
+                                {LevelHard, "3"}},
+                               Choices.Level, [] { return std::to_string(Choices.Level); });
+  row.choose = [choose = row.choose](int index) {
+    choose(index);
+    StartLevelsFromRecord();
+  };
+  return row;
 }
 
 settings_more::Row RecordRow() {
@@ -70,6 +108,8 @@ settings_more::Row ClearRecordRow() {
     if (!cleared)
       program::Complain("the record %s was not cleared: %s", file.c_str(), error.c_str());
     trace::Event("progress clear%s", cleared ? "" : " failed");
+    // Nothing the child did before counts any more: every level from 2.
+    if (cleared) StartLevelsFromRecord();
     outcome = cleared ? texts::MoreCleared : texts::MoreClearFailed;
   };
   return row;

@@ -11,6 +11,7 @@ struct QuestionState {
   int16_t ChosenAnswer = 1;
   char NextKey = '1';            // ESC (27) ends an activity
   int16_t AnswerValues[5] = {};  // [1..4]
+  int16_t Level = 2;             // the level the question is made at (1..3)
 };
 extern QuestionState Question;
 

@@ -8,6 +8,7 @@
 #include "host/outputs.h"
 #include "platform/files.h"
 #include "platform/program.h"
+#include "shell/report_grammar.h"
 
 namespace {
 
@@ -18,14 +19,65 @@ std::string Number(int64_t n) {
   return std::to_string(n);
 }
 
-// Tenths of a second, as "2.4".
-std::string Seconds(int64_t ms) {
-  const int64_t tenths = (ms + 50) / 100;
-  return Number(tenths / 10) + "." + Number(tenths % 10);
+// A value a sentence's place stands for: what the page shows, what a plural
+// choice reads, and the markup the page puts around it.
+struct Value {
+  std::string_view place;
+  std::string text;
+  report_grammar::Number number;
+  std::string_view open = {}, close = {};
+};
+
+Value Count(std::string_view place, int64_t n) {
+  return {place, Number(n), {n, 0, 0}};
 }
 
-std::string Percent(int part, int whole) {
-  return whole > 0 ? Number((200LL * part + whole) / (2LL * whole)) + "%" : "-";
+Value Words(std::string_view place, std::string_view text) {
+  return {place, std::string(text), {}};
+}
+
+// The share of answers right, as "80%"; "-" without answers.
+Value Share(std::string_view place, int part, int whole) {
+  const int64_t percent = whole > 0 ? (200LL * part + whole) / (2LL * whole) : 0;
+  Value value = Count(place, percent);
+  value.text = whole > 0 ? value.text + "%" : "-";
+  return value;
+}
+
+// Tenths of a second, as "2.4" or "2,4": the pack's decimal mark.
+Value Seconds(std::string_view place, int64_t ms, const ReportTexts& texts) {
+  const int64_t tenths = (ms + 50) / 100;
+  return {place,
+          Number(tenths / 10) + std::string(texts.decimal_mark) + Number(tenths % 10),
+          {tenths / 10, 1, tenths % 10}};
+}
+
+// The sentence with its places filled, as HTML. A place the sentence does
+// not have a value for stays empty (reportc lets no such sentence in).
+std::string Fill(std::string_view sentence, std::initializer_list<Value> values,
+                 const ReportTexts& texts) {
+  std::vector<report_grammar::Piece> pieces;
+  std::string error;
+  if (!report_grammar::SplitSentence(sentence, pieces, error)) return EscapeHtml(sentence);
+  std::string html;
+  for (const report_grammar::Piece& piece : pieces) {
+    if (piece.place.empty()) {
+      html += EscapeHtml(piece.literal);
+      continue;
+    }
+    const Value* value = std::find_if(values.begin(), values.end(),
+                                      [&](const Value& v) { return v.place == piece.place; });
+    if (value == values.end()) continue;
+    std::string shown = value->text;
+    if (!piece.forms.empty()) {
+      const size_t form = std::min(report_grammar::PluralForm(texts.plural_rule, value->number),
+                                   piece.forms.size() - 1);
+      shown.clear();
+      for (char c : piece.forms[form]) shown += c == '#' ? value->text : std::string(1, c);
+    }
+    html += std::string(value->open) + EscapeHtml(shown) + std::string(value->close);
+  }
+  return html;
 }
 
 int64_t Median(std::vector<uint32_t> values) {
@@ -91,6 +143,37 @@ std::string Chart(const ActivityFigures& f, int64_t today, const ReportTexts& te
   return svg + "</svg>";
 }
 
+// The level of each day's last answer, over the same days as the chart of
+// answers: a dot a day that was played, on three lines, 1 at the foot.
+std::string LevelChart(const std::vector<Entry>& entries, char key, int64_t today,
+                       const ReportTexts& texts) {
+  std::vector<int> level_by_day(kReportDays, 0);
+  for (const Entry& e : entries) {
+    const int64_t ago = today - LocalDay(e.at_s);
+    if (e.activity != key || e.kind != Kind::kAnswer || ago < 0 || ago >= kReportDays) continue;
+    level_by_day[static_cast<size_t>(kReportDays - 1 - ago)] = e.level;
+  }
+  constexpr int kStep = 18, kTop = 8;
+  const int width = kReportDays * kBarWidth + 40;
+  const auto y_of = [](int level) { return kTop + (progress::kLastLevel - level) * kStep; };
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" direction=\"ltr\" width=\"" +
+                    Number(width) + "\" height=\"" + Number(y_of(progress::kFirstLevel) + 10) +
+                    "\" role=\"img\" class=\"levels\"><title>" + EscapeHtml(texts.level_caption) +
+                    "</title>";
+  for (int level = progress::kFirstLevel; level <= progress::kLastLevel; ++level)
+    svg += "<line x1=\"30\" y1=\"" + Number(y_of(level)) + "\" x2=\"" + Number(width) + "\" y2=\"" +
+           Number(y_of(level)) + "\" stroke=\"#ddd\"/><text x=\"26\" y=\"" +
+           Number(y_of(level) + 4) + "\" text-anchor=\"end\">" + Number(level) + "</text>";
+  for (int d = 0; d < kReportDays; ++d) {
+    const int level = level_by_day[static_cast<size_t>(d)];
+    if (level == 0) continue;
+    svg += "<circle cx=\"" + Number(32 + d * kBarWidth + kBarWidth / 2 - 2) + "\" cy=\"" +
+           Number(y_of(level)) + "\" r=\"4\" fill=\"#3b6fd0\" data-day=\"" + Number(d) +
+           "\" data-level=\"" + Number(level) + "\"/>";
+  }
+  return "<p class=\"note\">" + EscapeHtml(texts.level_caption) + "</p>" + svg + "</svg>";
+}
+
 // ---- the page's parts ----
 
 constexpr const char* kStyle =
@@ -99,7 +182,7 @@ constexpr const char* kStyle =
     ".summary{background:#f3f0e0;padding:.6em 1em;border-radius:.4em}"
     "table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:.2em .6em}"
     "svg text{font-size:11px;fill:#333}.right{color:#2a9d3a}.wrong{color:#d03b3b}"
-    ".note{color:#666;font-size:.9em}";
+    ".note{color:#666;font-size:.9em}img.child{vertical-align:middle}";
 
 std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const ReportTexts& texts) {
   int answers[2] = {}, right[2] = {}, per_key[10] = {};
@@ -119,8 +202,10 @@ std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const Repo
   }
   std::string html = "<div class=\"summary\"><p>";
   if (answers[0] == 0) return html + EscapeHtml(texts.nothing_yet) + "</p></div>";
-  html += EscapeHtml(texts.week_answers) + " " + Number(answers[0]) + " " +
-          EscapeHtml(texts.week_right) + " <bdi>" + Percent(right[0], answers[0]) + "</bdi>.";
+  Value share = Share("share", right[0], answers[0]);
+  share.open = "<bdi>";
+  share.close = "</bdi>";
+  html += Fill(texts.week_summary, {Count("answers", answers[0]), share}, texts);
   if (answers[1] > 0) {
     const int64_t now_share = 100LL * right[0] * answers[1],
                   then_share = 100LL * right[1] * answers[0];
@@ -129,11 +214,10 @@ std::string Summary(const std::vector<Entry>& entries, int64_t now_s, const Repo
                                                       : texts.same);
   }
   const int most = static_cast<int>(std::max_element(per_key + 1, per_key + 10) - per_key);
-  html += "</p><p>" + EscapeHtml(texts.most_played) + " " +
-          EscapeHtml(texts.activity_names[most - 1]) + ".";
+  html += "</p><p>" +
+          Fill(texts.most_played, {Words("activity", texts.activity_names[most - 1])}, texts);
   if (!times.empty())
-    html += " " + EscapeHtml(texts.typical_time) + " " + Seconds(Median(times)) + " " +
-            EscapeHtml(texts.seconds) + ".";
+    html += " " + Fill(texts.typical_time, {Seconds("time", Median(times), texts)}, texts);
   return html + "</p></div>";
 }
 
@@ -144,31 +228,101 @@ std::string WeekTable(const ActivityFigures& f, bool finds, const ReportTexts& t
   for (int w = 0; w < 4; ++w) {
     html += "<tr><td>" + EscapeHtml(texts.weeks_ago[w]) + "</td><td data-week-right=\"" +
             Number(f.week_right[w]) + "\" data-week-answers=\"" + Number(f.week_answers[w]) +
-            "\">" + Percent(f.week_right[w], f.week_answers[w]) + "</td><td>" +
-            (f.week_median_ms[w] < 0 ? std::string("-") : Seconds(f.week_median_ms[w])) +
+            "\">" + Share("", f.week_right[w], f.week_answers[w]).text + "</td><td>" +
+            (f.week_median_ms[w] < 0 ? std::string("-")
+                                     : Seconds("", f.week_median_ms[w], texts).text) +
             "</td></tr>";
   }
   return html + "</table>";
 }
 
+// One activity's part; `id` names the part of the page it stands in (one
+// child's, or empty), and one child's shows the levels over time too.
 std::string ActivitySection(const std::vector<Entry>& entries, char key, int64_t now_s,
-                            const ReportTexts& texts) {
+                            const ReportTexts& texts, const std::string& id, bool levels) {
   const ActivityFigures f = CountActivity(entries, key, now_s);
   if (f.answers == 0 && f.games == 0) return "";
   const bool finds = key == '9';
-  std::string html = "<section id=\"activity-" + std::string(1, key) + "\" data-answers=\"" +
-                     Number(f.answers) + "\" data-right=\"" + Number(f.right) + "\" data-games=\"" +
-                     Number(f.games) + "\"><h2>" + std::string(1, key) + ". " +
-                     EscapeHtml(texts.activity_names[key - '1']) + "</h2><p>";
-  if (finds)
-    html += EscapeHtml(texts.finds) + " " + Number(f.answers) + ". " + EscapeHtml(texts.games) +
-            " " + Number(f.games) + ".";
-  else
-    html += EscapeHtml(texts.answers_total) + " " + Number(f.answers) + " (<span class=\"right\">" +
-            Number(f.right) + " " + EscapeHtml(texts.right) + "</span>, <span class=\"wrong\">" +
-            Number(f.answers - f.right) + " " + EscapeHtml(texts.wrong) + "</span>)";
+  std::string html = "<section id=\"" + id + "activity-" + std::string(1, key) +
+                     "\" data-answers=\"" + Number(f.answers) + "\" data-right=\"" +
+                     Number(f.right) + "\" data-games=\"" + Number(f.games) + "\"><h2>" +
+                     std::string(1, key) + ". " + EscapeHtml(texts.activity_names[key - '1']) +
+                     "</h2><p>";
+  if (finds) {
+    html += Fill(texts.finds_line, {Count("finds", f.answers), Count("games", f.games)}, texts);
+  } else {
+    Value right = Count("right", f.right), wrong = Count("wrong", f.answers - f.right);
+    right.open = "<span class=\"right\">";
+    wrong.open = "<span class=\"wrong\">";
+    right.close = wrong.close = "</span>";
+    html += Fill(texts.answers_line, {Count("answers", f.answers), right, wrong}, texts);
+  }
   html += "</p>" + Chart(f, LocalDay(now_s), texts) + WeekTable(f, finds, texts);
+  if (levels && !finds) html += LevelChart(entries, key, LocalDay(now_s), texts);
   return html + "</section>";
+}
+
+// The activities' parts of the answers given.
+std::string ActivitySections(const std::vector<Entry>& entries, int64_t now_s,
+                             const ReportTexts& texts, const std::string& id, bool levels) {
+  std::string html;
+  for (char key = '1'; key <= '9'; ++key)
+    html += ActivitySection(entries, key, now_s, texts, id, levels);
+  return html;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    const uint32_t group =
+        at(i) << 16 | (left > 1 ? at(i + 1) << 8 : 0) | (left > 2 ? at(i + 2) : 0);
+    out += kDigits[(group >> 18) & 63];
+    out += kDigits[(group >> 12) & 63];
+    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+// A child's picture, carried in the page itself: nothing is fetched.
+std::string ChildPicture(int child) {
+  return "<img class=\"child\" width=\"48\" height=\"48\" alt=\"" + Number(child) +
+         "\" src=\"data:image/png;base64," + Base64(ReportPicturePng(child)) + "\">";
+}
+
+// The children whose answers the record holds, in the order they first played.
+std::vector<int> ChildrenIn(const std::vector<Entry>& entries) {
+  std::vector<int> children;
+  for (const Entry& e : entries)
+    if (e.child != progress::kNoChild &&
+        std::find(children.begin(), children.end(), e.child) == children.end())
+      children.push_back(e.child);
+  return children;
+}
+
+// Each child on their own after all of them together: their picture, their
+// summary and activities with the levels they were asked at.
+std::string ChildrenParts(const std::vector<Entry>& entries, int64_t now_s,
+                          const ReportTexts& texts) {
+  const std::vector<int> children = ChildrenIn(entries);
+  std::string html = "<section id=\"together\"><h2>" + EscapeHtml(texts.together) + "</h2>" +
+                     Summary(entries, now_s, texts) +
+                     ActivitySections(entries, now_s, texts, "", false) + "</section>";
+  for (int child : children) {
+    std::vector<Entry> own;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(own),
+                 [child](const Entry& e) { return e.child == child; });
+    const std::string id = "child-" + Number(child);
+    html += "<section id=\"" + id + "\" data-child=\"" + Number(child) + "\" data-answers=\"" +
+            Number(static_cast<int64_t>(own.size())) + "\"><h2>" + ChildPicture(child) + " " +
+            EscapeHtml(texts.child) + "</h2>" + Summary(own, now_s, texts) +
+            ActivitySections(own, now_s, texts, id + "-", true) + "</section>";
+  }
+  return html;
 }
 
 }  // namespace
@@ -222,9 +376,12 @@ std::string BuildReport(const std::vector<Entry>& entries, int64_t now_s,
                      "content=\"width=device-width\"><title>" +
                      EscapeHtml(texts.title) + "</title><style>" + kStyle +
                      "</style></head><body><h1>" + EscapeHtml(texts.title) + "</h1>";
-  html += "<p class=\"note\">" + EscapeHtml(texts.made_on) + EscapeHtml(DateText(now_s)) + "</p>";
-  html += Summary(entries, now_s, texts);
-  for (char key = '1'; key <= '9'; ++key) html += ActivitySection(entries, key, now_s, texts);
+  html +=
+      "<p class=\"note\">" + Fill(texts.made_on, {Words("date", DateText(now_s))}, texts) + "</p>";
+  if (ChildrenIn(entries).empty())
+    html += Summary(entries, now_s, texts) + ActivitySections(entries, now_s, texts, "", true);
+  else
+    html += ChildrenParts(entries, now_s, texts);
   html += "<p class=\"note\">" + EscapeHtml(texts.private_note) + "</p></body></html>\n";
   return html;
 }

@@ -36,6 +36,10 @@ ActivityFigures CountActivity(const std::vector<progress::Entry>& entries, char 
 std::string BuildReport(const std::vector<progress::Entry>& entries, int64_t now_s,
                         const ReportTexts& texts);
 
+// A picture of the program drawn small as a PNG file (built in), for a child's
+// part of the report; empty for a number that is no picture.
+std::string_view ReportPicturePng(int picture);
+
 // Text made safe inside HTML elements and quoted attributes.
 std::string EscapeHtml(std::string_view text);
 

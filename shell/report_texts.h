@@ -10,25 +10,24 @@
 struct ReportTexts {
   std::string_view language;   // the page's lang attribute
   std::string_view direction;  // "rtl" or "ltr"
+  // The grammar (shell/report_grammar.h): the mark before a number's tenths,
+  // and the plural rule whose categories a sentence's choices follow.
+  std::string_view decimal_mark;
+  std::string_view plural_rule;
+  // The sentences, with their places in braces.
   std::string_view title;
-  std::string_view made_on;  // followed by the date
+  std::string_view made_on;  // {date}
   std::string_view nothing_yet;
-  // The summary: "<week_answers> N, <week_right> P%."
-  std::string_view week_answers;
-  std::string_view week_right;
-  std::string_view better;  // more right than the week before
+  std::string_view week_summary;  // {answers} in the last seven days, {share} right
+  std::string_view better;        // more right than the week before
   std::string_view worse;
   std::string_view same;
-  std::string_view most_played;   // followed by an activity's name
-  std::string_view typical_time;  // followed by seconds
-  std::string_view seconds;
+  std::string_view most_played;   // {activity}
+  std::string_view typical_time;  // {time}, in seconds
   // Per activity.
   std::string_view activity_names[9];
-  std::string_view answers_total;  // "answers: N"
-  std::string_view right;
-  std::string_view wrong;
-  std::string_view finds;
-  std::string_view games;
+  std::string_view answers_line;   // {answers}, {right}, {wrong}
+  std::string_view finds_line;     // activity 9's {finds} and {games}
   std::string_view chart_caption;  // right and wrong by day, last four weeks
   std::string_view week;
   std::string_view weeks_ago[4];  // this week, a week ago, ...
@@ -36,6 +35,11 @@ struct ReportTexts {
   std::string_view time_to_answer;
   std::string_view time_to_find;
   std::string_view private_note;  // nothing of this leaves the computer
+  // With children set: the heading of all of them together, of one child
+  // (after the child's picture), and the caption of an activity's levels.
+  std::string_view together;
+  std::string_view child;
+  std::string_view level_caption;
 };
 
 // A pack that has report words; the default pack is first.

@@ -6,6 +6,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/timing.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "shell/parents.h"
@@ -151,6 +152,8 @@ std::vector<Row> Rows() {
       RecordRow(),
       ClearRecordRow(),
       LanguageRow(),
+      ChildrenRow(),
+      LevelRow(),
   };
 }
 
@@ -174,7 +177,10 @@ void MoreSettingsScreen() {
     settings_more::tapped_row = settings_more::kNoRow;
     switch (key) {
       case KeyEnter:
-        if (rows[row].held) {
+        if (rows[row].open) {
+          rows[row].open();
+          settings_more::DrawPage(rows);
+        } else if (rows[row].held) {
           if (keyboard::HeldFor(KeyEnter, settings_more::kHoldMs)) rows[row].held();
         } else {
           settings_more::Step(rows[row], 1);

@@ -24,6 +24,7 @@ struct Row {
   std::function<void(int index)> choose;    // make values[index] the choice
   std::function<std::string()> value_text;  // shown for a current() of -1
   std::function<void()> held;               // empty for a row of values
+  std::function<void()> open;               // a screen of its own, on Enter
 };
 
 // A row of yes and no for a flag.

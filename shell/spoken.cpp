@@ -51,17 +51,23 @@ bool PointerPressed() {
 // does on the screen, as if no clip had played: the key stays waiting, the
 // screen's map has turned the press into its key, and the mouse's events
 // stay recorded for the choosing loop that follows.
-void Speak(const std::string& clip) {
-  if (clip.empty()) return;
+bool Speak(const std::string& clip) {
+  if (clip.empty()) return false;
   presses_before = pointer::Presses();
   // Where the choosing reads the mouse it has just cleared its events (the
   // press that stops the clip is then its first); elsewhere nothing reads them.
   if (Shell.MouseOn == 1) MouseState.events = 0;
-  if (!PlaySpokenClip(clip, PointerPressed) || Shell.MouseOn != 1) return;
+  if (!PlaySpokenClip(clip, PointerPressed)) return false;
   // A press still held acts, once, on its release, as a click does. Waiting
   // by polling keeps a script that ends mid-press ending the run.
-  while ((MouseState.events.load() & (LeftPressed | RightPressed)) != 0 && !KeyWaiting())
+  while (Shell.MouseOn == 1 && (MouseState.events.load() & (LeftPressed | RightPressed)) != 0 &&
+         !KeyWaiting())
     WaitMs(10);
+  return true;
+}
+
+std::string ChildClip(int picture) {
+  return "child-" + std::to_string(picture) + ".voc";
 }
 
 }  // namespace
@@ -115,4 +121,17 @@ void SpeakPointedMenuRows() {
 void SpeakScannedMenuRow(char key) {
   if (!Choices.SpokenMenu || key < '1' || key > '9' || !spoken::CanSpeak()) return;
   spoken::Speak(std::string("m") + key + ".voc");
+}
+
+void SpeakWhoIsPlaying(const std::vector<int>& children) {
+  if (!Choices.SpokenQuestions || !spoken::CanSpeak() || spoken::Speak("qwho.voc")) return;
+  for (int picture : children)
+    if (HasUserClip(spoken::ChildClip(picture)) && spoken::Speak(spoken::ChildClip(picture)))
+      return;
+}
+
+void SpeakChildName(int picture) {
+  if (!Choices.SpokenQuestions || !spoken::CanSpeak() || !HasUserClip(spoken::ChildClip(picture)))
+    return;
+  spoken::Speak(spoken::ChildClip(picture));
 }

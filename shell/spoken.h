@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The clip of the question on the screen (Question.QuestionText), said once
 // as the child's choosing begins. A key, click, tap or pad button during it
@@ -24,6 +25,13 @@ void SpeakPointedMenuRows();
 // off. The switch pressed during it stops it and stays waiting, to choose.
 // Every clip here stops and hands on its press as SpeakQuestion's does.
 void SpeakScannedMenuRow(char key);
+
+// The who-is-playing screen: its question, then the name of each child (a
+// picture number) that a parent recorded as child-<picture>.voc in the
+// voices folder, until a key or a press stops one; it then stays waiting.
+void SpeakWhoIsPlaying(const std::vector<int>& children);
+// One child's name, where a parent recorded it (the scanning frame reached it).
+void SpeakChildName(int picture);
 
 namespace spoken {
 inline constexpr uint32_t kPointMs = 500;

@@ -5,6 +5,7 @@
 #include "activities/activities.h"
 #include "data/texts.h"
 #include "host/folders.h"
+#include "host/options.h"
 #include "host/progress.h"
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
@@ -15,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/pointer.h"
 #include "platform/program.h"
+#include "shell/children.h"
 #include "shell/choices.h"
 #include "shell/glyph_table.h"
 #include "shell/help_pages.h"
@@ -190,6 +192,8 @@ char VoiceChoiceScreen() {
     GetMenuChoice();
     switch (Shell.MenuKey) {
       case KeyEsc:
+        // With several children, the way out goes back to who is playing.
+        if (Choices.Children.size() >= 2 && WhoIsPlayingScreen()) break;
         Shutdown();
       case 'H':
       case 'h':
@@ -199,6 +203,8 @@ char VoiceChoiceScreen() {
       case 'o':
       case 'O':
         SettingsScreen();
+        // The parent may have changed who plays here.
+        if (!PlayingChildKnown() && !WhoIsPlayingScreen()) Shutdown();
         break;
       case '1':
         BiggestOrSmallest();
@@ -271,6 +277,10 @@ void ProgramMain() {
   const bool first_run = FirstRun();
   ReadSettings();
   ReadChoices();
+  if (!TakeChildOption()) {
+    startup::PutMachineBack();
+    program::ExitProgram(program::kExitUsage);
+  }
   ChooseLanguage(first_run);
   ApplyParentsChoices();
   backend::SetReportProvider(ReportOfThisRun);
@@ -288,5 +298,6 @@ void ProgramMain() {
     ReadKeyCode();
   }
   Voice.VoiceMode = VoiceChoiceScreen();
+  if (CurrentOptions().child == 0 && !ChoosePlayingChild()) Shutdown();
   MainLoop();
 }

@@ -93,6 +93,10 @@ std::string ClipPath(const std::string& name) {
 
 }  // namespace
 
+bool HasUserClip(const std::string& name) {
+  return !user_clip_folder.empty() && ClipPath(name) == user_clip_folder + "/" + name;
+}
+
 void SetUserClipFolder(const std::string& dir) {
   user_clip_folder = dir;
   while (user_clip_folder.size() > 1 && user_clip_folder.back() == '/') user_clip_folder.pop_back();

@@ -24,6 +24,9 @@ extern VoiceState Voice;
 // place of the program's (unless it is broken, which stderr says once a run).
 // Empty: the program's clips only.
 void SetUserClipFolder(const std::string& dir);
+// Whether the parent's folder holds a clip of this name that plays (a clip
+// only a parent records, a child's name, is left out where there is none).
+bool HasUserClip(const std::string& name);
 
 void DetectSoundCard();
 void PlayPraiseClip();

@@ -8,14 +8,15 @@
 # The screens: the title, the voice choice, the menu (and with --kiosk its
 # parents' line), the settings and the second settings page, both help
 # pages, and each activity's question, answered once, as keys and as the
-# mouse prompt it; activity 9's instructions, game and closing line.
+# mouse prompt it; activity 9's instructions, game and closing line; and
+# the pack's own pictures (those with words on them).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 code=${1:?usage: tools/lang_sheet.sh CODE [BUILD-DIR] [OUT.png]}
 build=${2:-$root/build}
 [[ $build = /* ]] || build=$root/$build
 out=${3:-$build/lang-$code.png}
-for tool in qez qez-montage; do
+for tool in qez qez-montage qez-picture; do
   [ -x "$build/$tool" ] || { echo "no $build/$tool: build it first" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -97,6 +98,12 @@ key ESC
 wait 500
 shot $work/33-find-closing.png
 key ESC"
+
+# The pack's own pictures, those with words on them, as the activities draw
+# them.
+if compgen -G "$build/data/lang/$code/pict*.grc" >/dev/null; then
+  "$build/qez-picture" pack "$code" "$work/34-pictures.png" --data-dir "$build/data"
+fi
 
 shots=("$work"/*.png)
 "$build/qez-montage" "$out" 4 "${shots[@]}"

@@ -6,11 +6,14 @@
 #   tools/regenerate_golden.sh [BUILD-DIR]      (default: build)
 #
 # Each tests/golden/NAME.script runs headless in an empty directory (no
-# set.dat, seed 1), with the options of NAME.args when there is one, and its
-# shot NAME.png replaces tests/golden/NAME.png. A language pack's screens:
+# set.dat, seed 1), with the options of NAME.args and NAME.conf as its
+# qez.conf when there are, and its shot NAME.png replaces
+# tests/golden/NAME.png. A language pack's screens:
 # every script of tests/golden/packs/ and of data/lang/CODE/golden/ runs with
 # --lang CODE for each pack but the default one, and its shot replaces
-# data/lang/CODE/golden/NAME.png.
+# data/lang/CODE/golden/NAME.png. A pack's own pictures (data/lang/CODE/
+# pictures/) give data/lang/CODE/golden/pictures.png, drawn by qez-picture
+# pack.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -26,6 +29,7 @@ shoot() {
   local name run
   name=$(basename "$script" .script)
   run=$(mktemp -d "$work/run.XXXXXX")
+  [ -f "${script%.script}.conf" ] && cp "${script%.script}.conf" "$run/qez.conf"
   (cd "$run" && "$qez" --headless --seed 1 --script "$script" --data-dir "$build/data" \
     "$@" >/dev/null)
   [ -f "$run/$name.png" ] || { echo "$script took no shot $name.png" >&2; exit 1; }
@@ -51,4 +55,17 @@ for pack in "$root"/data/lang/*/pack.txt; do
   for script in "$root"/tests/golden/packs/*.script "$dir"/golden/*.script; do
     [ -f "$script" ] && shoot "$script" "$dir/golden" --lang "$code"
   done
+done
+for pictures in "$root"/data/lang/*/pictures; do
+  [ -d "$pictures" ] || continue
+  dir=$(dirname "$pictures")
+  shown=${dir#"$root"/}/golden/pictures.png
+  "$build/qez-picture" pack "$(basename "$dir")" "$work/pictures.png" --data-dir "$build/data"
+  if cmp -s "$work/pictures.png" "$dir/golden/pictures.png"; then
+    echo "unchanged  $shown"
+  else
+    mkdir -p "$dir/golden"
+    cp "$work/pictures.png" "$dir/golden/pictures.png"
+    echo "written    $shown"
+  fi
 done

@@ -8,7 +8,12 @@
 // (the program falls back to other words), but the first, default pack must
 // have one. report.txt has one text a line, `key "text"`, the text being all
 // between the first and the last double quote, so that a text may end in a
-// blank; `#` starts a comment line. Every key must be given, once.
+// blank; `#` starts a comment line. Every key must be given, once, but for
+// the grammar's two (`decimal`, `plural`), which fall back to "." and one
+// form. A sentence's places and plural choices (shell/report_grammar.h) are
+// checked against the places it has and the categories the rule names. A
+// file of the first format, with its words around the numbers
+// (`week_answers`...), is read into the sentences they made.
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -18,17 +23,59 @@
 #include <string>
 #include <vector>
 
+#include "shell/report_grammar.h"
+
 namespace {
 
-// In the order of ReportTexts' fields after language and direction.
-constexpr std::array<const char*, 35> kKeys = {
-    "title",           "made_on",     "nothing_yet",    "week_answers", "week_right",
-    "better",          "worse",       "same",           "most_played",  "typical_time",
-    "seconds",         "activity_1",  "activity_2",     "activity_3",   "activity_4",
-    "activity_5",      "activity_6",  "activity_7",     "activity_8",   "activity_9",
-    "answers_total",   "right",       "wrong",          "finds",        "games",
-    "chart_caption",   "week",        "this_week",      "one_week_ago", "two_weeks_ago",
-    "three_weeks_ago", "share_right", "time_to_answer", "time_to_find", "private_note"};
+struct Key {
+  const char* name;
+  std::vector<std::string_view> places;  // the numbers' (a plural choice's) first
+  size_t counted = 0;                    // how many of them are numbers
+};
+
+// In the order of ReportTexts' fields after the grammar.
+const std::array<Key, 33> kKeys = {{
+    {"title", {}},
+    {"made_on", {"date"}},
+    {"nothing_yet", {}},
+    {"week_summary", {"answers", "share"}, 2},
+    {"better", {}},
+    {"worse", {}},
+    {"same", {}},
+    {"most_played", {"activity"}},
+    {"typical_time", {"time"}, 1},
+    {"activity_1", {}},
+    {"activity_2", {}},
+    {"activity_3", {}},
+    {"activity_4", {}},
+    {"activity_5", {}},
+    {"activity_6", {}},
+    {"activity_7", {}},
+    {"activity_8", {}},
+    {"activity_9", {}},
+    {"answers_line", {"answers", "right", "wrong"}, 3},
+    {"finds_line", {"finds", "games"}, 2},
+    {"chart_caption", {}},
+    {"week", {}},
+    {"this_week", {}},
+    {"one_week_ago", {}},
+    {"two_weeks_ago", {}},
+    {"three_weeks_ago", {}},
+    {"share_right", {}},
+    {"time_to_answer", {}},
+    {"time_to_find", {}},
+    {"private_note", {}},
+    {"together", {}},
+    {"child", {}},
+    {"level_caption", {}},
+}};
+constexpr size_t kFirstActivity = 9, kLastActivity = 17, kFirstWeek = 22, kLastWeek = 25;
+
+constexpr std::array<const char*, 2> kGrammarKeys = {"decimal", "plural"};
+
+// The first format's words around the numbers, and the sentences they made.
+constexpr std::array<const char*, 8> kOldKeys = {
+    "week_answers", "week_right", "seconds", "answers_total", "right", "wrong", "finds", "games"};
 
 struct Pack {
   std::string code, dir;
@@ -75,9 +122,86 @@ bool ReadDirection(Pack& pack) {
 }
 
 bool KnownKey(const std::string& key) {
-  for (size_t k = 0; k < kKeys.size(); ++k)
-    if (key == kKeys[k]) return true;
+  for (const Key& known : kKeys)
+    if (key == known.name) return true;
+  for (const char* known : kGrammarKeys)
+    if (key == known) return true;
+  for (const char* known : kOldKeys)
+    if (key == known) return true;
   return false;
+}
+
+// A file of the first format gives the words around each number; they
+// become the sentences, and the prefixes that took a value get its place.
+bool ReadOldFormat(const std::string& path, std::map<std::string, std::string>& w) {
+  bool ok = true;
+  for (const char* key : kOldKeys)
+    if (!w.count(key)) ok = Fail(path, 0, std::string(key) + " is missing");
+  for (const char* key : {"week_summary", "answers_line", "finds_line"})
+    if (w.count(key)) ok = Fail(path, 0, std::string(key) + " beside week_answers: give one form");
+  if (!ok) return false;
+  w["week_summary"] = w["week_answers"] + " {answers} " + w["week_right"] + " {share}.";
+  w["answers_line"] =
+      w["answers_total"] + " {answers} ({right} " + w["right"] + ", {wrong} " + w["wrong"] + ")";
+  w["finds_line"] = w["finds"] + " {finds}. " + w["games"] + " {games}.";
+  if (w.count("made_on") && w["made_on"].find('{') == std::string::npos) w["made_on"] += "{date}";
+  if (w.count("most_played") && w["most_played"].find('{') == std::string::npos)
+    w["most_played"] += " {activity}.";
+  if (w.count("typical_time") && w["typical_time"].find('{') == std::string::npos)
+    w["typical_time"] += " {time} " + w["seconds"] + ".";
+  for (const char* key : kOldKeys) w.erase(key);
+  return true;
+}
+
+// A sentence uses the places it has, each of them, and gives a plural choice
+// as many forms as the rule has categories, on a number only.
+bool CheckSentence(const std::string& path, const Key& key, const std::string& text,
+                   size_t categories) {
+  std::vector<report_grammar::Piece> pieces;
+  std::string error;
+  if (!report_grammar::SplitSentence(text, pieces, error))
+    return Fail(path, 0, std::string(key.name) + ": " + error);
+  bool ok = true;
+  std::vector<bool> used(key.places.size());
+  for (const report_grammar::Piece& piece : pieces) {
+    if (piece.place.empty()) continue;
+    size_t k = 0;
+    while (k < key.places.size() && key.places[k] != piece.place) ++k;
+    if (k == key.places.size()) {
+      ok =
+          Fail(path, 0, std::string(key.name) + " has no place {" + std::string(piece.place) + "}");
+      continue;
+    }
+    used[k] = true;
+    if (!piece.forms.empty() && k >= key.counted)
+      ok = Fail(path, 0,
+                std::string(key.name) + ": {" + std::string(piece.place) +
+                    "} is no number to choose a plural form by");
+    else if (!piece.forms.empty() && piece.forms.size() != categories)
+      ok = Fail(path, 0,
+                std::string(key.name) + ": {" + std::string(piece.place) + ":...} gives " +
+                    std::to_string(piece.forms.size()) + " forms, the plural rule has " +
+                    std::to_string(categories));
+  }
+  for (size_t k = 0; k < key.places.size(); ++k)
+    if (!used[k])
+      ok =
+          Fail(path, 0, std::string(key.name) + " leaves out {" + std::string(key.places[k]) + "}");
+  return ok;
+}
+
+bool CheckGrammar(const std::string& path, std::map<std::string, std::string>& w) {
+  bool ok = true;
+  if (!w.count("decimal")) w["decimal"] = ".";
+  if (w["decimal"].empty() || w["decimal"].find_first_of("0123456789{}") != std::string::npos)
+    ok = Fail(path, 0, "decimal wants the mark between a number's whole part and its tenths");
+  std::vector<std::string_view> categories;
+  std::string error;
+  if (!report_grammar::ReadPluralRule(w["plural"], categories, error))
+    return Fail(path, 0, "plural: " + error);
+  for (const Key& key : kKeys)
+    if (w.count(key.name)) ok = CheckSentence(path, key, w[key.name], categories.size()) && ok;
+  return ok;
 }
 
 // False on a fault; `found` says whether the pack has report words at all.
@@ -105,9 +229,16 @@ bool ReadWords(Pack& pack, bool& found) {
     if (!PlainUtf8(text)) ok = Fail(path, number, key + " is not plain UTF-8 text");
     if (!pack.words.emplace(key, text).second) ok = Fail(path, number, key + " is given twice");
   }
-  for (size_t k = 0; k < kKeys.size(); ++k)
-    if (!pack.words.count(kKeys[k])) ok = Fail(path, 0, std::string(kKeys[k]) + " is missing");
-  return ok;
+  if (pack.words.count("week_answers") && !ReadOldFormat(path, pack.words)) return false;
+  for (const char* key : kOldKeys)
+    if (pack.words.count(key))
+      ok = Fail(path, 0,
+                std::string(key) +
+                    " is of the first format, "
+                    "which gives week_answers");
+  for (const Key& key : kKeys)
+    if (!pack.words.count(key.name)) ok = Fail(path, 0, std::string(key.name) + " is missing");
+  return CheckGrammar(path, pack.words) && ok;
 }
 
 std::string Literal(const std::string& bytes) {
@@ -132,11 +263,13 @@ std::string Body(const std::vector<Pack>& packs) {
   cpp << "const std::array<ReportPack, " << packs.size() << "> kReportPacks = {{\n";
   for (const Pack& pack : packs) {
     cpp << "    {\"" << pack.code << "\",\n     {\"" << pack.code << "\", \""
-        << (pack.right_to_left ? "rtl" : "ltr") << "\",\n";
+        << (pack.right_to_left ? "rtl" : "ltr") << "\", " << Literal(pack.words.at("decimal"))
+        << ", " << Literal(pack.words.at("plural")) << ",\n";
     // The activities' names and the weeks are arrays of the record.
     for (size_t k = 0; k < kKeys.size(); ++k)
-      cpp << "      " << (k == 11 || k == 27 ? "{" : "") << Literal(pack.words.at(kKeys[k]))
-          << (k == 19 || k == 30 ? "}" : "") << ",\n";
+      cpp << "      " << (k == kFirstActivity || k == kFirstWeek ? "{" : "")
+          << Literal(pack.words.at(kKeys[k].name))
+          << (k == kLastActivity || k == kLastWeek ? "}" : "") << ",\n";
     cpp << "     }},\n";
   }
   cpp << "}};\n\n}  // namespace\n\nconst std::span<const ReportPack> ReportPacks{kReportPacks};\n";

@@ -42,13 +42,19 @@ mkdir "$work/links"
 ln -s "$prefix/bin/qez" "$work/links/qez"
 runs_from "$work/linked" "$work/links/qez"
 [ "$(ls "$share/qez"/pict*.grc | wc -l)" -eq 48 ] || fail "not 48 pictures installed"
-# Every pack's clips: the default pack's at the top, another pack's in lang/CODE/.
+# Every pack's clips, the default pack's at the top, another pack's in
+# lang/CODE/ with its own pictures.
 for pack in "$src"/data/lang/*/; do
   code=$(basename "$pack")
   there=$share/qez/lang/$code
   [ "$code" = he ] && there=$share/qez
   for clip in "$pack"clips/*.voc; do
     cmp -s "$clip" "$there/$(basename "$clip")" || fail "the $code clip $(basename "$clip") is not installed"
+  done
+  for picture in "$pack"pictures/pict*.pic; do
+    [ -e "$picture" ] || continue
+    name=$(basename "$picture" .pic).grc
+    [ -f "$there/$name" ] || fail "the $code picture $name is not installed"
   done
 done
 

@@ -232,6 +232,10 @@ int GoldenRunDiffers(const std::string& name, Area skip) {
   Options options;
   std::ifstream args(base + ".args");
   for (std::string arg; args >> arg;) options.args.push_back(arg);
+  if (std::ifstream(base + ".conf")) {
+    options.dir = MakeTempDir();
+    WriteFile(options.dir + "/qez.conf", ReadFile(base + ".conf"));
+  }
   Run run = RunQez(ReadFile(base + ".script"), options);
   return DiffersFromGolden(run.Shot(name + ".png"), name, skip);
 }

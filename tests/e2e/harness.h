@@ -85,8 +85,8 @@ struct Area {
 int DiffersFromGolden(const Screen& shot, const std::string& name, Area skip = {});
 // The same against the golden shot at `path`.
 int DiffersFromGoldenFile(const Screen& shot, const std::string& path, Area skip = {});
-// Runs tests/golden/NAME.script (with the options of NAME.args, if there is
-// one) and compares its shot NAME.png with the
+// Runs tests/golden/NAME.script (with the options of NAME.args and NAME.conf
+// as its qez.conf, where there are) and compares its shot NAME.png with the
 // golden one, as DiffersFromGolden does.
 int GoldenRunDiffers(const std::string& name, Area skip = {});
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "host/png.h"
@@ -42,9 +43,9 @@ bool Exists(const std::string& path) {
 
 TEST(PictureTool, UsageErrorsExitWith2) {
   std::string dir = e2e::MakeTempDir();
-  for (const char* args :
-       {"", "bogus", "compile a.pic", "decompile", "render 1", "render 1 x.png --scale 1/0",
-        "render 1 x.png --origin 5", "render 1 x.png --frobnicate", "sheet", "--data-dir"}) {
+  for (const char* args : {"", "bogus", "compile a.pic", "decompile", "render 1",
+                           "render 1 x.png --scale 1/0", "render 1 x.png --origin 5",
+                           "render 1 x.png --frobnicate", "sheet", "pack xx", "--data-dir"}) {
     Result r = RunTool(dir, args);
     EXPECT_EQ(r.exit_code, 2) << args;
     EXPECT_NE(r.err.find("--help"), std::string::npos) << args;
@@ -145,6 +146,49 @@ TEST(PictureTool, SheetShowsPresentAndMissingPictures) {
   size_t green = std::count(pixels.begin(), pixels.end(), LightGreen);
   EXPECT_GT(green, 15000u);
   EXPECT_LT(green, 30000u);
+}
+
+// A pack's own picture stands for the data folder's while the pack is in
+// use; another picture stays the data folder's.
+TEST(PictureTool, PackDrawsThePacksOwnPicturesAsTheStoreGivesThem) {
+  std::string dir = e2e::MakeTempDir();
+  e2e::WriteFile(dir + "/green.pic", "disc white lightgreen solid 90,90 80\n");
+  e2e::WriteFile(dir + "/red.pic", "disc white lightred solid 90,90 80\n");
+  ::mkdir((dir + "/lang").c_str(), 0755);
+  ::mkdir((dir + "/lang/xx").c_str(), 0755);
+  ASSERT_EQ(RunTool(dir, "compile green.pic pict1.grc").exit_code, 0);
+  ASSERT_EQ(RunTool(dir, "compile red.pic lang/xx/pict1.grc").exit_code, 0);
+  Result r = RunTool(dir, "pack xx pack.png --data-dir .");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const e2e::Screen shot = e2e::LoadShot(dir + "/pack.png");
+  ASSERT_TRUE(shot.ok);
+  EXPECT_GT(shot.Count(0, 0, 639, 479, LightRed), 10000);
+  EXPECT_EQ(shot.Count(0, 0, 639, 479, LightGreen), 0);
+  Result none = RunTool(dir, "pack yy none.png --data-dir .");
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.err.find("the pack yy has no pictures of its own"), std::string::npos);
+}
+
+// Each pack's words in its pictures (23 the block, 24 the book, 26 the stop
+// sign), at the scales activities 5 and 7 draw them at.
+TEST(PictureTool, EachPacksOwnPicturesMatchTheirGoldens) {
+  namespace fs = std::filesystem;
+  int packs = 0;
+  for (const fs::directory_entry& pack :
+       fs::directory_iterator(std::string(QEZ_SOURCE_DIR) + "/data/lang")) {
+    if (!fs::is_directory(pack.path() / "pictures")) continue;
+    const std::string code = pack.path().filename().string();
+    SCOPED_TRACE(code);
+    std::string dir = e2e::MakeTempDir();
+    Result r = RunTool(dir, "pack " + code + " pack.png --data-dir " + Quote(QEZ_RUNTIME_DATA_DIR));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(e2e::DiffersFromGoldenFile(e2e::LoadShot(dir + "/pack.png"),
+                                         e2e::PackGoldenPath(code, "pictures")),
+              0)
+        << "if the change is meant, run tools/regenerate_golden.sh";
+    ++packs;
+  }
+  EXPECT_GT(packs, 0);
 }
 
 }  // namespace

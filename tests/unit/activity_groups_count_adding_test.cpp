@@ -9,6 +9,7 @@
 
 #include "activities/adding_two_groups.h"
 #include "activities/comparing_groups.h"
+#include "activities/levels.h"
 #include "activities/matching_a_count.h"
 #include "platform/timing.h"
 
@@ -33,7 +34,7 @@ TEST(ComparingGroups, MissingPictureIsTheOneGroupTwoLacksAtTheRightPlace) {
   timing::SeedRandom(5);
   std::set<int> right_places, pictures;
   for (int draw = 0; draw < kDraws; ++draw) {
-    const GroupQuestion q = ChooseMissingPicture();
+    const GroupQuestion q = ChooseMissingPicture(LevelMiddle);
     const PictureGroups& g = q.Groups;
     ASSERT_TRUE(FourDifferentIn1To45(g.FirstGroup));
     ASSERT_TRUE(FourDifferentIn1To45(g.SecondGroup));
@@ -57,7 +58,7 @@ TEST(ComparingGroups, SharedPictureIsTheOnlyOneInBothAndNoWrongAnswerIsInGroupOn
   timing::SeedRandom(6);
   std::set<int> right_places, shared_entries;
   for (int draw = 0; draw < kDraws; ++draw) {
-    const GroupQuestion q = ChooseSharedPicture();
+    const GroupQuestion q = ChooseSharedPicture(LevelMiddle);
     const PictureGroups& g = q.Groups;
     ASSERT_TRUE(FourDifferentIn1To45(g.FirstGroup));
     // The shared picture replaced one of group 2's, which stay different.
@@ -85,8 +86,8 @@ TEST(MatchingACount, BoxCountIsTwoToNineAndExactlyOnePlaceHasIt) {
   std::set<int> place_counts;
   for (int draw = 0; draw < kDraws; ++draw) {
     PlaceCountChoice c;
-    ChooseBoxCount(c);
-    ChooseOtherCounts(c);
+    ChooseBoxCount(c, LevelMiddle);
+    ChooseOtherCounts(c, LevelMiddle);
     ASSERT_GE(c.RightAnswer, 1);
     ASSERT_LE(c.RightAnswer, 4);
     const int box = c.PlaceCounts[c.RightAnswer];
@@ -122,10 +123,10 @@ TEST(MatchingACount, StacksFillTheFirstColumnThenTheSecond) {
 }
 
 TEST(AddingTwoGroups, RightAnswersCountTheLeftBoxFirst) {
-  EXPECT_EQ(AddingAnswerText(AddSums, true, 3, 1), "1+3");
-  EXPECT_EQ(AddingAnswerText(AddSums, true, 4, 4), "4+4");
-  EXPECT_EQ(AddingAnswerText(AddTotals, true, 3, 1), "4");
-  EXPECT_EQ(AddingAnswerText(AddTotals, true, 4, 4), "8");
+  EXPECT_EQ(AddingAnswerText(AddSums, true, 3, 1, LevelMiddle), "1+3");
+  EXPECT_EQ(AddingAnswerText(AddSums, true, 4, 4, LevelMiddle), "4+4");
+  EXPECT_EQ(AddingAnswerText(AddTotals, true, 3, 1, LevelMiddle), "4");
+  EXPECT_EQ(AddingAnswerText(AddTotals, true, 4, 4, LevelMiddle), "8");
 }
 
 TEST(AddingTwoGroups, WrongSumsAvoidGroupOnesCountAndWrongTotalsTheTotal) {
@@ -133,7 +134,7 @@ TEST(AddingTwoGroups, WrongSumsAvoidGroupOnesCountAndWrongTotalsTheTotal) {
   for (int16_t one = 1; one <= 4; ++one) {
     std::set<char> addends;
     for (int draw = 0; draw < kDraws; ++draw) {
-      const std::string text = AddingAnswerText(AddSums, false, one, 1);
+      const std::string text = AddingAnswerText(AddSums, false, one, 1, LevelMiddle);
       ASSERT_EQ(text.size(), 3u) << text;
       ASSERT_EQ(text[1], '+') << text;
       for (char c : {text[0], text[2]}) {
@@ -154,7 +155,7 @@ TEST(AddingTwoGroups, WrongSumsAvoidGroupOnesCountAndWrongTotalsTheTotal) {
   for (int16_t one = 1; one <= 4; ++one)
     for (int16_t two = 1; two <= 4; ++two)
       for (int draw = 0; draw < kDraws; ++draw) {
-        const int v = std::stoi(AddingAnswerText(AddTotals, false, one, two));
+        const int v = std::stoi(AddingAnswerText(AddTotals, false, one, two, LevelMiddle));
         ASSERT_NE(v, one + two);
         totals.insert(v);
       }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "activities/biggest_or_smallest.h"
+#include "activities/levels.h"
 #include "activities/matching_sectors.h"
 #include "activities/reading_the_dial.h"
 #include "platform/timing.h"
@@ -20,7 +21,7 @@ TEST(SizesQuestion, RightStepIsStrictlyTheExtremeAndExcludedPicturesNeverCome) {
     timing::SeedRandom(7);
     std::set<int> pictures, right_places, right_steps, other_steps;
     for (int i = 0; i < kDraws; ++i) {
-      const sizes::SizesQuestion q = sizes::MakeSizesQuestion(mode);
+      const sizes::SizesQuestion q = sizes::MakeSizesQuestion(mode, LevelMiddle);
       pictures.insert(q.PictureNumber);
       right_places.insert(q.RightAnswer);
       const int right = q.AnswerValues[q.RightAnswer];
@@ -57,7 +58,8 @@ TEST(SectorsQuestion, RangesAndWrongSectorsNeverStartWhereTheRightOneDoes) {
     timing::SeedRandom(11);
     std::set<int> right_places, starts, widths, colours, wrong_offsets, wrong_ends;
     for (int i = 0; i < kDraws; ++i) {
-      const sectors::SectorsQuestion q = sectors::MakeSectorsQuestion(form.width_steps);
+      const sectors::SectorsQuestion q =
+          sectors::MakeSectorsQuestion(form.width_steps, LevelMiddle);
       right_places.insert(q.RightAnswer);
       const sectors::Sector right = q.Answers[q.RightAnswer];
       ASSERT_EQ(right.start_deg, 30 * q.StartStep);
@@ -90,7 +92,7 @@ TEST(DialQuestion, FourDifferentHoursAndEveryHourInEveryPlace) {
   timing::SeedRandom(3);
   std::set<int> right_places, hours_at[5];
   for (int i = 0; i < kDraws; ++i) {
-    const dial::DialQuestion q = dial::MakeDialQuestion();
+    const dial::DialQuestion q = dial::MakeDialQuestion(LevelMiddle);
     right_places.insert(q.RightAnswer);
     std::set<int> hours;
     for (int p = 1; p <= 4; ++p) {

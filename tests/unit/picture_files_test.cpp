@@ -1,9 +1,11 @@
-// The pictures the program ships: each loads, draws cleanly at every scale the
-// program uses and stays inside the box its screens leave for it.
+// The pictures the program ships, the language packs' own too: each loads,
+// draws cleanly at every scale the program uses and stays inside the box its
+// screens leave for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,9 +26,11 @@ struct Use {
 
 // Where the screens draw each picture.
 std::vector<Use> UsesOf(int n) {
-  if (n == 47) return {{2, 2, 1}, {1, 3, 1}, {5, 12, -1}};
-  if (n == 48) return {{2, 3, 1}};
-  std::vector<Use> uses = {{1, 6, 1}, {7, 24, 1}, {1, 3, 1}, {4, 10, 1}, {10, 16, 1}, {2, 3, 1}};
+  // A child's picture: on the screen that asks who plays, and in the picker.
+  if (n == 47) return {{2, 2, 1}, {1, 3, 1}, {5, 12, -1}, {1, 4, 1}, {1, 9, 1}};
+  if (n == 48) return {{2, 3, 1}, {1, 2, 1}, {1, 5, 1}};
+  std::vector<Use> uses = {{1, 6, 1},   {7, 24, 1}, {1, 3, 1}, {4, 10, 1},
+                           {10, 16, 1}, {2, 3, 1},  {1, 2, 1}, {1, 5, 1}};
   if (n == 17) uses.push_back({14, 12, -1});
   return uses;
 }
@@ -85,16 +89,18 @@ Bounds DrawnBounds() {
   return b;
 }
 
-void CheckPicture(int n, const std::vector<uint8_t>& stream) {
-  SCOPED_TRACE("pict" + std::to_string(n));
+// A pack's picture (from_pack) is loaded from the pack's folder, as the
+// store does while the pack is in use.
+void CheckPicture(int n, const std::vector<uint8_t>& stream, bool from_pack = false) {
+  SCOPED_TRACE("pict" + std::to_string(n) + (from_pack ? " of " + Pictures.PackFolder : ""));
   EXPECT_LT(stream.size(), kPictureMaxBytes / 2);
   pic::Walk walk = pic::WalkRecords(stream);
   EXPECT_TRUE(walk.complete);
   EXPECT_EQ(walk.end_mark + 1, stream.size()) << "bytes after the end mark";
   // A word or number that must grow and shrink with its picture is drawn in
-  // strokes; only the book's title is text.
-  bool wants_text = n == 24;
-  if (wants_text || n == 47) {
+  // strokes; only the default pack's book has its title in text.
+  bool wants_text = n == 24 && !from_pack;
+  if (wants_text || n == 47 || from_pack) {
     EXPECT_EQ(HasTextRecord(walk), wants_text);
   }
 
@@ -154,6 +160,26 @@ TEST(ShippedPictures, EveryPictureDrawsInsideItsBox) {
     CheckPicture(n, ReadBytes(GrcPath(n)));
   }
   EXPECT_EQ(missing, "") << "pictures not yet in data/pictures:" << missing;
+}
+
+TEST(ShippedPictures, EveryPacksOwnPictureDrawsInsideItsBox) {
+  files::SetDataDir(QEZ_RUNTIME_DATA_DIR);
+  heap::SetBudget(heap::kDefaultBudget);
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  namespace fs = std::filesystem;
+  int checked = 0;
+  for (const fs::directory_entry& pack : fs::directory_iterator(QEZ_RUNTIME_DATA_DIR "/lang")) {
+    for (const fs::directory_entry& file : fs::directory_iterator(pack.path())) {
+      const std::string name = file.path().filename().string();
+      if (name.rfind("pict", 0) != 0 || file.path().extension() != ".grc") continue;
+      Pictures.PackFolder = "lang/" + pack.path().filename().string() + "/";
+      CheckPicture(std::stoi(name.substr(4)), ReadBytes(file.path().string()), true);
+      ++checked;
+    }
+  }
+  Pictures.PackFolder.clear();
+  EXPECT_GT(checked, 0) << "no pack has pictures of its own";
 }
 
 }  // namespace

@@ -168,6 +168,9 @@ TEST(Options, ChoicesTakeTheirValuesOrSayWhatTheyWant) {
       {{"--lang", "../he"}, "language code"},
       {{"--lang="}, "needs a value"},
       {{"--voices", "a\nb"}, "a folder"},
+      {{"--level", "auto"}, nullptr},
+      {{"--level", "4"}, "auto, 1, 2 or 3"},
+      {{"--level", "22"}, "auto, 1, 2 or 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -191,6 +194,9 @@ TEST(Options, ChoicesTakeTheirValuesOrSayWhatTheyWant) {
   EXPECT_EQ(o.language, "en-GB");
   EXPECT_EQ(o.progress, "no");
   EXPECT_EQ(o.voices, "/v");
+  EXPECT_EQ(o.level, -1);
+  ASSERT_TRUE(Parse({"--level", "3"}, o, error));
+  EXPECT_EQ(o.level, 3);
 }
 
 TEST(Options, HelpNamesEveryOption) {
@@ -199,7 +205,8 @@ TEST(Options, HelpNamesEveryOption) {
        {"--data-dir",    "--fullscreen", "--scale",  "--card",     "--help",
         "--version",     "--headless",   "--script", "--seed",     "--trace",
         "--audio-out",   "--heap-kb",    "/B2x0",    "/S",         "--spoken-questions",
-        "--spoken-menu", "--scan",       "--lang",   "--progress", "--voices"})
+        "--spoken-menu", "--scan",       "--lang",   "--progress", "--voices",
+        "--level"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

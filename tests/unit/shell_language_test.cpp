@@ -10,6 +10,7 @@
 #include "data/texts.h"
 #include "host/folders.h"
 #include "host/options.h"
+#include "pictures/picture_store.h"
 #include "platform/backend.h"
 #include "shell/choices.h"
 #include "shell/language.h"
@@ -121,10 +122,12 @@ TEST(ShellLanguage, APackPutsItsTextsAndClipsInUseAndAnUnknownCodeChangesNothing
   EXPECT_EQ(texts::TitleLetters, "Q E Z");
   EXPECT_EQ(texts::DialBoxLabel, "Time");
   EXPECT_EQ(Voice.ClipFolder, "lang/en/");
+  EXPECT_EQ(Pictures.PackFolder, "lang/en/");  // its pictures with words
   EXPECT_FALSE(UseLanguage("xx"));
   EXPECT_EQ(texts::DialBoxLabel, "Time");
   ASSERT_TRUE(UseLanguage("he"));
   EXPECT_EQ(Voice.ClipFolder, "");
+  EXPECT_EQ(Pictures.PackFolder, "");
   EXPECT_EQ(texts::SettingsNo, std::string_view("\x80\x8C", 2));
 }
 

@@ -54,9 +54,15 @@ const char kHelp[] =
     "  sheet OUT.png\n"
     "      Every picture 1..48 of the data directory on one labelled sheet, each\n"
     "      at the scales the program draws it at, inside a dark-grey frame that\n"
-    "      marks its box; missing or failing pictures are labelled as such.\n"
+    "      marks its box; missing or failing pictures are labelled as such. Then\n"
+    "      the language packs' own pictures (lang/CODE/pict<N>.grc), the same way.\n"
+    "  pack CODE OUT.png\n"
+    "      The pictures of the language pack CODE's own (at most six) on one\n"
+    "      640x480 screen, each at 2/3 and at the scales activities 5 and 7 draw\n"
+    "      it at (1/3, 7/24, 1/6), loaded as the program loads them while the\n"
+    "      pack is in use. Exit 1 when the pack has none or one fails.\n"
     "\n"
-    "Options for render and sheet:\n"
+    "Options for render, sheet and pack:\n"
     "  --data-dir DIR   where pict<N>.grc are found (else $QEZ_DATA, else data/\n"
     "                   beside this program)\n"
     "  --help           this text\n"
@@ -296,8 +302,8 @@ int Sheet(const std::vector<std::string>& args, const std::string& data_dir) {
   if (args.size() != 1) return Usage("sheet takes OUT.png");
   ChooseDataDir(data_dir);
   OpenScreen();
-  sheet::Image image = sheet::Build([](int number) {
-    std::fprintf(stderr, "\rsheet: picture %d of 48", number);
+  sheet::Image image = sheet::Build([](int place, int count) {
+    std::fprintf(stderr, "\rsheet: picture %d of %d", place, count);
     std::fflush(stderr);
   });
   std::fputc('\n', stderr);
@@ -307,6 +313,22 @@ int Sheet(const std::vector<std::string>& args, const std::string& data_dir) {
     return 1;
   }
   return 0;
+}
+
+int Pack(const std::vector<std::string>& args, const std::string& data_dir) {
+  for (const std::string& a : args)
+    if (a.rfind("--", 0) == 0) return Usage("unknown option " + a);
+  if (args.size() != 2) return Usage("pack takes CODE OUT.png");
+  ChooseDataDir(data_dir);
+  OpenScreen();
+  std::vector<std::string> problems;
+  sheet::DrawPackScreen(args[0], problems);
+  for (const std::string& line : problems) std::fprintf(stderr, "qez-picture: %s\n", line.c_str());
+  if (!png::WriteIndexed(args[1], Framebuffer(), kScreenWidth, kScreenHeight, kPalette)) {
+    std::fprintf(stderr, "qez-picture: cannot write %s\n", args[1].c_str());
+    return 1;
+  }
+  return problems.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -334,5 +356,6 @@ int main(int argc, char** argv) {
   if (command == "decompile") return Decompile(args);
   if (command == "render") return Render(args, data_dir);
   if (command == "sheet") return Sheet(args, data_dir);
+  if (command == "pack") return Pack(args, data_dir);
   return Usage("unknown command " + command);
 }

@@ -1,9 +1,11 @@
 #include "tools/picture/sheet.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "pictures/picture_draw.h"
 #include "pictures/picture_store.h"
+#include "platform/files.h"
 #include "platform/graph.h"
 
 namespace sheet {
@@ -75,9 +77,20 @@ int CellHeight(int number) {
   return kLabelHeight + h + kGap;
 }
 
-void DrawCell(Canvas& canvas, int number, int x, int y, std::vector<std::string>& problems) {
+// The picture as the store gives it while the pack `code` is in use (none:
+// the default pack).
+PictureHandle LoadAsPack(const std::string& code, int number) {
+  Pictures.PackFolder = code.empty() ? "" : "lang/" + code + "/";
   PictureHandle handle = LoadPicture(static_cast<int16_t>(number));
-  std::string label = "pict" + std::to_string(number);
+  Pictures.PackFolder.clear();
+  return handle;
+}
+
+void DrawCell(Canvas& canvas, const PackPicture& cell, int x, int y,
+              std::vector<std::string>& problems) {
+  const int number = cell.number;
+  PictureHandle handle = LoadAsPack(cell.code, number);
+  std::string label = "pict" + std::to_string(number) + (cell.code.empty() ? "" : " " + cell.code);
   if (!handle) {
     label += Pictures.PictureStatus == Picture_IO_Error && Pictures.PictureDetail == 2
                  ? " missing"
@@ -119,17 +132,74 @@ void DrawCell(Canvas& canvas, int number, int x, int y, std::vector<std::string>
 
 }  // namespace
 
-Image Build(const std::function<void(int)>& progress) {
-  constexpr int kPictures = 48;
+std::vector<PackPicture> PackPictures(const std::string& code) {
+  namespace fs = std::filesystem;
+  std::vector<PackPicture> found;
+  std::error_code error;
+  for (const fs::directory_entry& pack : fs::directory_iterator(files::DataPath("lang"), error)) {
+    if (!code.empty() && pack.path().filename() != code) continue;
+    for (const fs::directory_entry& file : fs::directory_iterator(pack.path(), error)) {
+      const std::string name = file.path().filename().string();
+      if (name.size() > 8 && name.rfind("pict", 0) == 0 && file.path().extension() == ".grc" &&
+          std::all_of(name.begin() + 4, name.end() - 4,
+                      [](char c) { return c >= '0' && c <= '9'; }))
+        found.push_back({pack.path().filename().string(), std::stoi(name.substr(4))});
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const PackPicture& a, const PackPicture& b) {
+    return a.code != b.code ? a.code < b.code : a.number < b.number;
+  });
+  return found;
+}
+
+void DrawPackScreen(const std::string& code, std::vector<std::string>& problems) {
+  constexpr Use kScales[] = {{2, 3, 1}, {1, 3, 1}, {7, 24, 1}, {1, 6, 1}};
+  const std::vector<PackPicture> pictures = PackPictures(code);
+  if (pictures.empty()) problems.push_back("the pack " + code + " has no pictures of its own");
+  if (pictures.size() > 6) problems.push_back("only six pictures fit: the rest are left out");
+  ClearDevice();
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetTextJustify(LeftText, TopText);
+  for (size_t k = 0; k < pictures.size() && k < 6; ++k) {
+    const int x0 = 10 + static_cast<int>(k % 2) * 320, y0 = 10 + static_cast<int>(k / 2) * 156;
+    PictureHandle handle = LoadAsPack(code, pictures[k].number);
+    std::string label = "pict" + std::to_string(pictures[k].number) + " " + code;
+    if (!handle) label += " cannot be loaded";
+    int x = x0;
+    for (const Use& use : kScales) {
+      const int side = Scaled(180, use);
+      if (handle) {
+        DrawPicture(handle, static_cast<int16_t>(x), static_cast<int16_t>(y0 + 14), use.num,
+                    use.den, use.stretch, 0);
+        if (Pictures.PictureStatus != Picture_Ok) label += " fails";
+      }
+      SetColor(kFrameColour);
+      Rectangle(x - 1, y0 + 13, x + side, y0 + 14 + side);
+      x += side + 10;
+    }
+    SetColor(handle && label.find(" fail") == std::string::npos ? White : LightRed);
+    OutTextXY(x0, y0, label);
+    if (label.find(" can") != std::string::npos || label.find(" fail") != std::string::npos)
+      problems.push_back(label);
+    if (handle) FreePicture(handle);
+  }
+}
+
+Image Build(const std::function<void(int, int)>& progress) {
+  std::vector<PackPicture> cells;
+  for (int n = 1; n <= 48; ++n) cells.push_back({"", n});
+  for (const PackPicture& own : PackPictures()) cells.push_back(own);
+  const int count = static_cast<int>(cells.size());
   // Rows of two cells; a row is as tall as its taller cell.
   std::vector<int> row_heights;
-  for (int n = 1; n <= kPictures; n += kColumns) {
+  for (int n = 0; n < count; n += kColumns) {
     int h = 0;
-    for (int c = 0; c < kColumns && n + c <= kPictures; ++c) h = std::max(h, CellHeight(n + c));
+    for (int c = 0; c < kColumns && n + c < count; ++c)
+      h = std::max(h, CellHeight(cells[static_cast<size_t>(n + c)].number));
     row_heights.push_back(h);
   }
   int width = kColumns * kColumnWidth + 2 * kGap;
-  for (int n = 1; n <= kPictures; ++n) width = std::max(width, CellWidth(n) + 2 * kGap);
+  for (const PackPicture& cell : cells) width = std::max(width, CellWidth(cell.number) + 2 * kGap);
   int height = kGap;
   for (int h : row_heights) height += h;
   Canvas canvas{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, Black)};
@@ -137,10 +207,10 @@ Image Build(const std::function<void(int)>& progress) {
   int y = kGap;
   for (size_t row = 0; row < row_heights.size(); ++row) {
     for (int c = 0; c < kColumns; ++c) {
-      int n = static_cast<int>(row) * kColumns + c + 1;
-      if (n > kPictures) break;
-      progress(n);
-      DrawCell(canvas, n, kGap + c * kColumnWidth, y, image.problems);
+      int n = static_cast<int>(row) * kColumns + c;
+      if (n >= count) break;
+      progress(n + 1, count);
+      DrawCell(canvas, cells[static_cast<size_t>(n)], kGap + c * kColumnWidth, y, image.problems);
     }
     y += row_heights[row];
   }

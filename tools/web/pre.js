@@ -9,7 +9,7 @@
 var qezDataDir = '/data';
 Module['arguments'] = Module['arguments'] || (function () {
   var args = ['--data-dir', qezDataDir];
-  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices'];
+  var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices', 'level'];
   var given = new URLSearchParams(window.location.search);
   choices.forEach(function (name) {
     var value = given.get(name);
