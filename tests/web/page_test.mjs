@@ -322,21 +322,21 @@ async function nextVersionTakesOver(page, before) {
 }
 
 // The second settings page's language row (the sixth), stepped on once from
-// the menu: the pack the program shows after, once the settings are left
-// again and qez.conf is stored.
-async function stepLanguageRow(page) {
+// the menu of `from`'s shots (en_ or next_, the mouse on), which lands on
+// `to`'s: its menu once the settings are left again and qez.conf is
+// stored. The pack the program shows after, and the page's note as the step
+// left it, once in that pack's words.
+async function stepLanguageRow(page, from, to) {
   const shown = () => page.evaluate(() => window.Module.UTF8ToString(window.Module._qez_language()));
-  const shownNow = async () => asHex(await canvasColours(page));
-  await awaitingInput(page);
-  let was = await shownNow();
+  screen(`${from}menu`, await waitForScreen(page, want[`${from}menu`], 20000));
   await page.keyboard.press('0');
-  await untilCanvas(page, { was }, 10000);
-  await awaitingInput(page);
-  was = await shownNow();
-  // TAB held for the hold the page asks for, on the program's clock.
+  screen(`${from}settings`, await waitForScreen(page, want[`${from}settings`], 10000));
+  // TAB held a little longer than the page asks.
   await page.keyboard.down('Tab');
-  await untilCanvas(page, { was }, 10000);
+  await page.waitForTimeout(3300);
   await page.keyboard.up('Tab');
+  // The second page (its values are this visit's choices, not the harness's).
+  await untilCanvas(page, { was: asHex(want[`${from}settings`]) }, 10000);
   await awaitingInput(page);
   const before = await shown();
   const stored = await page.evaluate(() => window.Module.qezSettingsStored);
@@ -344,22 +344,23 @@ async function stepLanguageRow(page) {
   await page.keyboard.press('Enter');
   await page.waitForFunction((code) => window.Module.UTF8ToString(window.Module._qez_language()) !== code,
     before, { timeout: 20000 }).catch(() => {});
+  // The page's words follow the program's pack a moment later.
+  await page.waitForFunction(() => {
+    const code = window.Module.UTF8ToString(window.Module._qez_language());
+    return document.documentElement.lang === code;
+  }, null, { timeout: 5000 }).catch(() => {});
+  const note = await page.evaluate(() => {
+    const status = document.getElementById('status');
+    return { shown: !status.classList.contains('hidden'), text: status.textContent };
+  });
   await awaitingInput(page);
   await page.keyboard.press('Escape');
   await page.waitForFunction((n) => window.Module.qezSettingsStored > n, stored, { timeout: 10000 })
     .catch(() => {});
   await awaitingInput(page);
-  was = await shownNow();
   await page.keyboard.press('Escape');
-  await untilCanvas(page, { was }, 10000);
-  return shown();
-}
-
-// The menu from the voice choice shown now.
-async function menuFromChoice(page, choice) {
-  await awaitingInput(page);
-  await page.keyboard.press('2');
-  await untilCanvas(page, { was: asHex(choice) }, 20000);
+  screen(`${to}menu after the language row`, await waitForScreen(page, want[`${to}menu`], 20000));
+  return { code: await shown(), note };
 }
 
 // The pack after English in the build's order (QEZ_NEXT_PACK, the one
@@ -371,9 +372,9 @@ async function menuFromChoice(page, choice) {
 // version then fetches both packs again.
 async function switchedPackPlaysOffline(context, page, from) {
   const next = env.QEZ_NEXT_PACK;
-  await menuFromChoice(page, want.en_choice);
+  await page.keyboard.press('2');
   const switchFrom = network.served.length;
-  const switched = await stepLanguageRow(page);
+  const { code: switched } = await stepLanguageRow(page, 'en_', 'next_');
   check(`the language row switches to ${next}, fetching its pack alone`,
     switched === next && JSON.stringify(packsServed(switchFrom)) === JSON.stringify([`pack-${next}.data`]),
     `${switched}, fetched ${JSON.stringify(packsServed(switchFrom))}`);
@@ -399,17 +400,11 @@ async function switchedPackPlaysOffline(context, page, from) {
     present.includes(`lang/${next}/tov.voc`) && present.includes(`lang/${next}/m1.voc`), JSON.stringify(present));
   await offline.keyboard.press('Space');
   screen(`${next} voice choice with no network`, await waitForScreen(offline, want.next_choice, 10000));
-  await menuFromChoice(offline, want.next_choice);
-  const stepped = await stepLanguageRow(offline);
-  // The page's words follow the program's pack a moment later.
-  await offline.waitForFunction(() => document.getElementById('status').textContent === qezPacks.en.unavailable,
-    null, { timeout: 5000 }).catch(() => {});
-  const note = await offline.evaluate(() => ({
-    shown: !document.getElementById('status').classList.contains('hidden'),
-    text: document.getElementById('status').textContent, want: qezPacks.en.unavailable,
-  }));
+  await offline.keyboard.press('2');
+  const { code: stepped, note } = await stepLanguageRow(offline, 'next_', 'en_');
+  const said = await offline.evaluate(() => qezPacks.en.unavailable);
   check('with no network the language row passes over the packs not kept, and the page says so',
-    stepped === 'en' && note.shown && note.text === note.want, `${stepped}, ${JSON.stringify(note)}`);
+    stepped === 'en' && note.shown && note.text === said, `${stepped}, ${JSON.stringify(note)}`);
 
   await context.setOffline(false);
   network.down = false;
@@ -452,7 +447,7 @@ async function firstLoad(page, from, code) {
 
 const want = {};
 for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice',
-  'next_title', 'next_choice'])
+  'next_title', 'next_choice', 'en_menu', 'en_settings', 'next_menu', 'next_settings'])
   want[name] = readShot(name);
 
 const server = await serve();

@@ -10,9 +10,11 @@
 // The codes come in the build's order, the default pack first. The file is
 // a line of JSON, {"files": [{"path": "lang/ru/tov.voc", "size": 5120}...]}
 // with each path inside the data folder, then the files' bytes in that
-// order.
+// order, the whole compressed with gzip (a third less for the clips: the
+// bytes a visit fetches).
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const [dataDir, outDir, codeList] = process.argv.slice(2);
 const codes = codeList.split(',');
@@ -41,5 +43,5 @@ for (const [i, code] of codes.entries()) {
   const bodies = names.map((name) => fs.readFileSync(path.join(dataDir, name)));
   const index = { files: names.map((name, k) => ({ path: name, size: bodies[k].length })) };
   fs.writeFileSync(path.join(outDir, `pack-${code}.data`),
-    Buffer.concat([Buffer.from(JSON.stringify(index) + '\n'), ...bodies]));
+    zlib.gzipSync(Buffer.concat([Buffer.from(JSON.stringify(index) + '\n'), ...bodies]), { level: 9 }));
 }

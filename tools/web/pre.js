@@ -158,9 +158,11 @@ function firstVisitByTouch() {
 // pack (platform/backend/web_packs.h) and written into the data folder.
 // pack-CODE.data (tools/web/pack_data.mjs) is a line of JSON naming each
 // file by its path in the data folder and its size, then the files' bytes
-// in that order. Resolves to whether they are all there now; a pack that
-// cannot be had (no network and not kept, or a damaged file) leaves the
-// data folder as it was, and the page's notes say so (qezPackMissing).
+// in that order, compressed with gzip (or not, should the server have
+// undone that on its way). Resolves to whether they are all there now; a
+// pack that cannot be had (no network and not kept, or a damaged file)
+// leaves the data folder as it was, and the page's notes say so
+// (qezPackMissing).
 // qezPackFiles names the files each pack fetched in this run brought.
 Module['qezPackFiles'] = {};
 Module['qezFetchPack'] = function (code) {
@@ -169,8 +171,9 @@ Module['qezFetchPack'] = function (code) {
       if (!response.ok) throw new Error('the site answers ' + response.status);
       return response.arrayBuffer();
     })
-    .then(function (body) {
-      var files = packFiles(new Uint8Array(body));
+    .then(unzipped)
+    .then(function (bytes) {
+      var files = packFiles(bytes);
       files.forEach(function (file) {
         var name = qezDataDir + '/' + file.path;
         FS.mkdirTree(name.slice(0, name.lastIndexOf('/')));
@@ -185,6 +188,19 @@ Module['qezFetchPack'] = function (code) {
       return false;
     });
 };
+
+// A pack's bytes as gzip left them (as they came when they do not begin
+// with gzip's mark).
+function unzipped(body) {
+  var bytes = new Uint8Array(body);
+  if (bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
+  if (typeof DecompressionStream === 'undefined')
+    throw new Error('this browser cannot unpack it (no DecompressionStream)');
+  var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer().then(function (plain) {
+    return new Uint8Array(plain);
+  });
+}
 
 // The files of a pack's file, each a path inside the data folder (no
 // '..', no leading '/') and its bytes; throws on anything else.
