@@ -7,6 +7,7 @@
 
 #include "activities/activities.h"
 #include "activities/answer.h"
+#include "activities/feedback.h"
 #include "activities/levels.h"
 #include "data/texts.h"
 #include "host/progress.h"

@@ -87,7 +87,7 @@ bool Idle();
 void CatchUp();
 
 // --audio-out: a 16-bit mono 44100 Hz WAV file of everything rendered, made
-// as files' CreateOutputStream makes it (result set on failure when given).
+// as host/outputs.h's CreateOutputStream makes it (result set on failure when given).
 // CloseWavOutput is false when any part of the file could not be written.
 // Render does not wait on the file: it hands the samples to the main flow,
 // which writes them in WriteHandedOutput, RenderUntilMs and CloseWavOutput
