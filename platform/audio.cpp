@@ -8,11 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#include "host/byte_ring.h"
-#include "host/outputs.h"
 #include "host/trace.h"
+#include "platform/audio_wav.h"
 #include "platform/devices/pit.h"
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 
@@ -71,12 +69,6 @@ struct Engine {
   int latency_frames = 0;
   uint64_t last_stamp = 0;
   Anchor anchor;
-  std::FILE* wav = nullptr;
-  uint64_t wav_samples = 0;  // rendered for it (the renderer's)
-  // The --audio-out samples rendered and not yet written: the main flow
-  // writes them, so that the device's thread never waits on the file.
-  byte_ring::Ring<1 << 18> wav_handed;  // about 3 s
-  std::mutex wav_lock;                  // the file's: held while writing to it
   int32_t mix[4096];
 } engine;
 
@@ -100,46 +92,6 @@ uint64_t StampNow() {
   stamp = std::max(stamp, engine.last_stamp);
   engine.last_stamp = stamp;
   return stamp;
-}
-
-void WriteWavHeader(std::FILE* f, uint64_t samples) {
-  uint32_t data_bytes = static_cast<uint32_t>(std::min<uint64_t>(samples * 2, 0xFFFFFFF0u));
-  auto u32 = [&](uint32_t v) {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-  };
-  auto u16 = [&](uint16_t v) {
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    std::fwrite(b, 1, 2, f);
-  };
-  std::fwrite("RIFF", 1, 4, f);
-  u32(36 + data_bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kSampleRate);
-  u32(kSampleRate * 2);
-  u16(2);
-  u16(16);
-  std::fwrite("data", 1, 4, f);
-  u32(data_bytes);
-}
-
-// Under wav_lock, before anything else is written.
-void WriteHandedSamples() {
-  engine.wav_handed.Drain(
-      [](const uint8_t* bytes, size_t size) { std::fwrite(bytes, 1, size, engine.wav); });
-}
-
-// Only if the main flow has not come by to write for a long while does the
-// renderer write itself.
-void HandOverSamples(const int16_t* samples, int count) {
-  const size_t size = static_cast<size_t>(count) * sizeof(int16_t);
-  if (engine.wav_handed.Push(samples, size)) return;
-  std::lock_guard<std::mutex> guard(engine.wav_lock);
-  WriteHandedSamples();
-  std::fwrite(samples, 1, size, engine.wav);
 }
 
 void RenderChunk(int32_t* mix, int frames) {
@@ -201,10 +153,7 @@ void RenderFrames(int16_t* out, int frames, bool anchored) {
       int32_t v = std::clamp<int32_t>(engine.mix[i], -32768, 32767);
       out[done + i] = static_cast<int16_t>(v);
     }
-    if (engine.wav) {
-      HandOverSamples(out + done, block);
-      engine.wav_samples += static_cast<uint64_t>(block);
-    }
+    if (wav::Recording()) wav::Take(out + done, block);
     done += block;
   }
   engine.position.store(position, std::memory_order_release);
@@ -303,16 +252,8 @@ void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
   q.tail.store(tail + 1, std::memory_order_release);
 }
 
-bool InInterrupt() {
-  return in_render;
-}
-
 uint64_t SamplePosition() {
   return in_render ? render_position : engine.position.load();
-}
-
-uint64_t SampleMs() {
-  return SamplePosition() * 1000 / kSampleRate;
 }
 
 void Render(int16_t* out, int frames) {
@@ -337,7 +278,7 @@ void RenderUntilMs(uint64_t ms) {
   {
     std::lock_guard<std::mutex> guard(engine.render_lock);
     const uint64_t target = ms * kSampleRate / 1000;
-    if (engine.clock == Clock::kVirtual && !engine.wav)
+    if (engine.clock == Clock::kVirtual && !wav::Recording())
       AdvanceUnheard(target);
     else
       RenderUntil(target, engine.clock == Clock::kRealTime);
@@ -346,10 +287,7 @@ void RenderUntilMs(uint64_t ms) {
 }
 
 void WriteHandedOutput() {
-  if (engine.wav) {
-    std::lock_guard<std::mutex> guard(engine.wav_lock);
-    WriteHandedSamples();
-  }
+  wav::WriteHanded();
   trace::WriteHandedLines();
 }
 
@@ -364,6 +302,16 @@ bool Silent() {
   for (int i = 0; i < n; ++i)
     if (!engine.quiet[i] || !engine.quiet[i]()) return false;
   return true;
+}
+
+// True while the calling thread is inside Render.
+bool InInterrupt() {
+  return in_render;
+}
+
+// Milliseconds of the sample being worked on (trace times at interrupt time).
+uint64_t SampleMs() {
+  return SamplePosition() * 1000 / kSampleRate;
 }
 }  // namespace
 
@@ -386,32 +334,10 @@ void CatchUp() {
   }
   std::lock_guard<std::mutex> guard(engine.render_lock);
   if (target <= engine.position.load()) return;
-  if (!engine.wav && Idle())
+  if (!wav::Recording() && Idle())
     SkipIdleFrames(target);
   else
     RenderUntil(target, false);  // the --audio-out file keeps every sample
-}
-
-bool OpenWavOutput(const char* path, int16_t* result) {
-  int16_t why = 0;
-  engine.wav = files::CreateOutputStream(path, why);
-  if (result) *result = why;
-  if (!engine.wav) return false;
-  engine.wav_samples = 0;
-  WriteWavHeader(engine.wav, 0);
-  return true;
-}
-
-bool CloseWavOutput() {
-  if (!engine.wav) return true;
-  std::lock_guard<std::mutex> guard(engine.wav_lock);
-  WriteHandedSamples();
-  bool ok = std::fseek(engine.wav, 0, SEEK_SET) == 0;
-  WriteWavHeader(engine.wav, engine.wav_samples);
-  ok = std::fflush(engine.wav) == 0 && !std::ferror(engine.wav) && ok;
-  ok = std::fclose(engine.wav) == 0 && ok;
-  engine.wav = nullptr;
-  return ok;
 }
 
 void Reset() {

@@ -93,3 +93,21 @@ qez_build() {
   cmake -S "$QEZ_ROOT" -B "$QEZ_ROOT/$dir" -G Ninja "$@" >/dev/null
   cmake --build "$QEZ_ROOT/$dir" -j "$(qez_jobs)" "${target[@]}"
 }
+
+# playwright-core, as tests/web/package-lock.json pins it, in BUILD/web/node
+# (made again when the lock changes): what drives the page in Chromium (its
+# test, bench/page_cpu.sh). Prints the folder.
+qez_page_driver() {
+  local root node_dir=$1/web/node
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  local lock=$root/tests/web/package-lock.json
+  if ! cmp -s "$lock" "$node_dir/package-lock.json" ||
+    [ ! -d "$node_dir/node_modules/playwright-core" ]; then
+    rm -rf "$node_dir"
+    mkdir -p "$node_dir"
+    cp "$root/tests/web/package.json" "$lock" "$node_dir/"
+    (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error) >&2
+  fi
+  echo "$node_dir"
+}
+

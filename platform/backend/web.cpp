@@ -240,6 +240,45 @@ int InputWakeMs() {
   return sound.running ? kIdleWakeMs : kSilentWakeMs;
 }
 
+// Whether the program waits for input now, for what drives the page from
+// outside (its test) to wait for instead of for a time: Module.qezIdle is true
+// while the program blocks for a key or has polled for input kIdlePolls times
+// with no sleep between (a loop waiting for a click), false from its next
+// sleep on; Module.qezIdleTimes counts the times it turned true.
+constexpr int kIdlePolls = 3;
+struct IdleState {
+  int polls = 0;
+  bool idle = false;
+} idle;
+
+void SetIdle(bool now) {
+  if (!now) idle.polls = 0;
+  if (now == idle.idle) return;
+  idle.idle = now;
+  EM_ASM(
+      {
+        Module['qezIdle'] = !!$0;
+        if ($0) Module['qezIdleTimes'] = (Module['qezIdleTimes'] || 0) + 1;
+      },
+      now);
+}
+
+void Sleep(uint32_t ms) {
+  SetIdle(false);
+  wait_policy::Sleep(ms);
+}
+
+void PollIdle() {
+  if (++idle.polls >= kIdlePolls) SetIdle(true);
+  wait_policy::PollIdle();
+}
+
+void BlockForInput() {
+  SetIdle(true);
+  wait_policy::BlockForInput();
+  SetIdle(false);
+}
+
 constexpr wait_policy::Hooks kHooks{Present, AwaitPageEvent, Nap,        TakeEvents,
                                     Upkeep,  nullptr,        InputWakeMs};
 
@@ -289,8 +328,7 @@ bool Start(const Options&) {
   }
   OpenAudio();
   seen = LookAtSettings();  // as the page loaded it from the browser's storage
-  backend::Install({wait_policy::Sleep, wait_policy::PollIdle, wait_policy::BlockForInput,
-                    wait_policy::NowMs, Close});
+  backend::Install({Sleep, PollIdle, BlockForInput, wait_policy::NowMs, Close});
   return true;
 }
 

@@ -11,9 +11,12 @@
 namespace {
 
 // Title, no voice, then activity 1: each question answered at place 1 or 2,
-// the next asked with SPACE.
-std::string SizesSession(int questions) {
-  std::string s = "key SPACE\nwait 100\nkey 2\nwait 3000\nkey 1\n";
+// the next asked with SPACE. `who`: the key that chooses the child, where
+// the program asks.
+std::string SizesSession(int questions, const std::string& who = "") {
+  std::string s = "key SPACE\nwait 100\nkey 2\nwait 1000\n";
+  if (!who.empty()) s += "key " + who + "\nwait 1000\n";
+  s += "wait 2000\nkey 1\n";
   for (int q = 0; q < questions; ++q) {
     s += "wait 5000\n";
     if (q % 2) s += "key RIGHT\n";
@@ -51,6 +54,47 @@ TEST(Levels, AFollowingLevelGoesOnFromTheRecordAndAFixedOneNeverMoves) {
     }
     ASSERT_FALSE(moves.empty()) << "three wrong of five never came in nine answers";
     EXPECT_EQ(moves.front(), "level 1 2");
+  }
+}
+
+// Two children: each has a level of their own, rebuilt from their own
+// answers, and what they answer is recorded as theirs at the level it was
+// asked at.
+TEST(Levels, EachChildFollowsTheirOwnAnswersAndTheRecordSaysWhoAndAtWhichLevel) {
+  const struct {
+    const char* key;
+    int child;
+    const char* first_move;
+  } cases[] = {
+      {"1", 12, "level 1 2"},  // five right before: stands at 3, goes down to 2
+      {"2", 31, "level 1 1"},  // none before: stands at 2, goes down to 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.child);
+    e2e::Options o;
+    o.dir = e2e::MakeTempDir();
+    o.set_dat = "0011\r\n";
+    const std::string record = o.dir + "/progress.sqlite";
+    progress::Start(record);
+    for (int i = 0; i < 5; ++i) progress::Record('1', progress::Kind::kAnswer, true, 1000, 12, 2);
+    progress::Stop();
+    e2e::WriteFile(o.dir + "/qez.conf", "children = 12 31\n");
+    o.args = {"--progress", record, "--level", "auto"};
+    const e2e::Run run = e2e::RunQez(SizesSession(8, c.key), o);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(run.Events("child").size(), 1u);
+    EXPECT_EQ(run.Events("child")[0].event, "child " + std::to_string(c.child));
+    const std::vector<std::string> moves = LevelMoves(run);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.front(), c.first_move);
+
+    std::vector<progress::Answer> answers;
+    std::string error;
+    ASSERT_TRUE(progress::ReadAnswers(record, answers, error)) << error;
+    ASSERT_EQ(answers.size(), 5u + 9u);
+    const int first_level = c.child == 12 ? 3 : 2;
+    for (size_t i = 5; i < answers.size(); ++i) EXPECT_EQ(answers[i].child, c.child) << i;
+    EXPECT_EQ(answers[5].level, first_level);
   }
 }
 

@@ -20,6 +20,8 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { audioWaitsForAKey } from './desktop_rules.mjs';
+
 const env = process.env;
 const site = path.resolve(env.QEZ_SITE);
 const shots = env.QEZ_SHOTS;
@@ -36,7 +38,7 @@ const H = 480;
 const LIGHT_CYAN = 11;
 const LIGHT_RED = 12;
 
-// ---- the harness's shots: palette PNGs as png.cpp writes them ----
+// ---- the harness's shots: palette PNGs as host/png.cpp writes them ----
 
 function readShot(name) {
   const data = fs.readFileSync(path.join(shots, `${name}.png`));
@@ -168,24 +170,53 @@ function difference(got, want) {
   return { count, at: first < 0 ? '' : `first at (${first % W}, ${Math.floor(first / W)})` };
 }
 
-// Waits until the canvas shows `want` exactly; the last difference on time-out.
 // On a time-out a picture of the page goes to QEZ_WEB_FAILURES, when set.
 let failureShots = 0;
 async function failureShot(page) {
   if (env.QEZ_WEB_FAILURES)
     await page.screenshot({ path: path.join(env.QEZ_WEB_FAILURES, `failure-${++failureShots}.png`) });
 }
+
+// Waits, inside the page, until the canvas shows `want` (colour numbers as
+// hex digits, 'z' for none of the 16), or anything but `was`, or, given a
+// colour, an answer marker of it (markerRuns below): the canvas is looked at
+// every 50 ms, so nothing waits longer than the page takes to draw. False on
+// time-out.
+function untilCanvas(page, { want, was, marker }, timeout_ms) {
+  return page
+    .waitForFunction(({ palette, want, was, marker }) => {
+      const canvas = document.getElementById('canvas');
+      if (!canvas) return false;
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const index = new Map(palette.map((rgb, k) => [rgb, k]));
+      const at = (i) => index.get((data[i * 4] << 16) | (data[i * 4 + 1] << 8) | data[i * 4 + 2]);
+      const same = (text) => {
+        for (let i = 0; i < text.length; ++i) {
+          const k = at(i);
+          if ((k === undefined ? 'z' : k.toString(16)) !== text[i]) return false;
+        }
+        return true;
+      };
+      if (want !== undefined) return same(want);
+      if (was !== undefined) return !same(was);
+      for (let x = 0, run = 0; x < canvas.width; ++x) {
+        let on = false;
+        for (let y = 310; y <= 320 && !on; ++y) on = at(y * canvas.width + x) === marker;
+        run = on ? run + 1 : 0;
+        if (run > 90 && x - run + 1 < 480) return true;
+      }
+      return false;
+    }, { palette: PALETTE, want, was, marker }, { timeout: timeout_ms, polling: 50 })
+    .then(() => true, () => false);
+}
+
+const asHex = (colours) => Array.from(colours, (k) => (k === 255 ? 'z' : k.toString(16))).join('');
+
+// Waits until the canvas shows `want` exactly; the last difference on time-out.
 async function waitForScreen(page, want, timeout_ms) {
-  const until = Date.now() + timeout_ms;
-  for (;;) {
-    const d = difference(await canvasColours(page), want);
-    if (d.count === 0) return d;
-    if (Date.now() > until) {
-      await failureShot(page);
-      return d;
-    }
-    await page.waitForTimeout(50);
-  }
+  if (await untilCanvas(page, { want: asHex(want) }, timeout_ms)) return { count: 0, at: '' };
+  await failureShot(page);
+  return difference(await canvasColours(page), want);
 }
 
 // The answer markers of `colour`: runs of at least 90 pixels on rows 310..320
@@ -202,34 +233,22 @@ function markerRuns(colours, colour) {
 }
 
 async function waitForMarker(page, colour, timeout_ms) {
-  const until = Date.now() + timeout_ms;
-  for (;;) {
-    const runs = markerRuns(await canvasColours(page), colour);
-    if (runs.length) return runs;
-    if (Date.now() > until) {
-      await failureShot(page);
-      return runs;
-    }
-    await page.waitForTimeout(50);
-  }
+  const found = await untilCanvas(page, { marker: colour }, timeout_ms);
+  const runs = markerRuns(await canvasColours(page), colour);
+  if (!found || !runs.length) await failureShot(page);
+  return runs;
 }
+
+// The program waits for input: blocked for a key, or polling for a click with
+// nothing else to do (Module.qezIdle, which the page's backend sets; it turns
+// false at the program's next sleep, before it shows anything new). What is
+// sent next waits for this, not for a time: a key or a touch sent during the
+// program's steps may be taken for another.
+const awaitingInput = (page) =>
+  page.waitForFunction(() => window.Module?.qezIdle, null, { timeout: 20000 }).then(() => true, () => false);
 
 const audioState = (page) =>
   page.evaluate(() => window.Module?.SDL2?.audioContext?.state ?? 'none');
-
-// The main thread's busy share over `ms`, from the browser's own task clock.
-async function busyShare(page, ms) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const task = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const t0 = await task();
-  const start = Date.now();
-  await page.waitForTimeout(ms);
-  const share = (await task() - t0) / ((Date.now() - start) / 1000);
-  await cdp.detach();
-  return share;
-}
 
 // A point of the 640x480 screen on the page (the canvas is scaled by CSS).
 async function pagePoint(page, x, y) {
@@ -295,22 +314,7 @@ try {
 
 const figures = {};
 try {
-  // Headless Chromium lets any page sound at once. A desktop browser's rule is
-  // put back: the page's audio stays suspended until the page has had a key
-  // or a touch, as SDL's audio expects it.
-  await context.addInitScript(() => {
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(...options) {
-        super(...options);
-        super.suspend();
-      }
-      resume() {
-        if (navigator.userActivation.hasBeenActive) return super.resume();
-        return Promise.reject(new DOMException('no key or touch yet', 'NotAllowedError'));
-      }
-    };
-  });
+  await audioWaitsForAKey(context);
   // Whether the browser counts its emulated touch as the main pointer differs
   // between versions: this visitor has a fine one, the last visitor below a
   // coarse one.
@@ -332,7 +336,6 @@ try {
   const noteShown = await page.locator('#sound').isVisible();
   check('before the first key the page audio waits and the page says so', before !== 'running' && noteShown,
     `audio ${before}, note ${noteShown ? 'shown' : 'hidden'}`);
-  figures.cpu_title = await busyShare(page, 3000);
 
   // The screen fills the window at 4:3 with sharp pixels, in a wide window
   // and in a tall one.
@@ -351,19 +354,17 @@ try {
 
   await page.keyboard.press('Space');
   screen('choice', await waitForScreen(page, want.choice, 10000));
-  let state = await audioState(page);
-  for (let i = 0; i < 50 && state !== 'running'; ++i) {
-    await page.waitForTimeout(100);
-    state = await audioState(page);
-  }
+  await page
+    .waitForFunction(() => window.Module?.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 })
+    .catch(() => {});
+  const state = await audioState(page);
   check('the page audio runs after the first key', state === 'running', state);
-  await page.waitForTimeout(300);
-  check('the note about the sound is gone once it runs', !(await page.locator('#sound').isVisible()));
-  figures.cpu_choice = await busyShare(page, 3000);
+  const noteGone = await page.locator('#sound').waitFor({ state: 'hidden', timeout: 5000 })
+    .then(() => true, () => false);
+  check('the note about the sound is gone once it runs', noteGone);
 
   await page.keyboard.press('2');
   screen('menu', await waitForScreen(page, want.menu, 20000));
-  figures.cpu_menu = await busyShare(page, 3000);
 
   // Activity 2: the marker under place 1, then ENTER judges it.
   await page.keyboard.press('2');
@@ -393,7 +394,8 @@ try {
   screen('settings', await waitForScreen(page, want.settings, 10000));
   const storedBefore = await page.evaluate(() => window.Module.qezSettingsStored);
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(200);
+  // The mouse's value changes on the screen.
+  await untilCanvas(page, { was: asHex(want.settings) }, 10000);
   await page.keyboard.press('Escape');
   await page.waitForFunction((n) => window.Module.qezSettingsStored > n, storedBefore, { timeout: 10000 })
     .catch(() => {});
@@ -474,10 +476,10 @@ try {
   check('a click on place 1 is judged: the right place turns light red', red.length === 1, JSON.stringify(red));
 
   // A touch goes on to the next question, and a touch on place 1 answers it.
-  await page.waitForTimeout(1000);
+  await awaitingInput(page);
   await touch(page, x, y);
   check('a touch goes on: the next question shows the pointer', await pointerShown(page, true));
-  await page.waitForTimeout(300);
+  await awaitingInput(page);
   await touch(page, x, y);
   red = await waitForMarker(page, LIGHT_RED, 20000);
   check('a touch on place 1 is judged: the right place turns light red', red.length === 1,
@@ -485,7 +487,7 @@ try {
 
   // A right click goes back to the menu, and ESC there ends the program: the
   // page says so.
-  await page.waitForTimeout(1000);
+  await awaitingInput(page);
   await page.mouse.click(x, y, { button: 'right', delay: 100 });
   screen('menu after a right click', await waitForScreen(page, want.menu, 30000));
   await page.keyboard.press('Escape');
@@ -515,11 +517,11 @@ try {
   await touch(page, ...(await pagePoint(page, 200, 194)));
   check('a tap on the row of activity 2 starts it, the mouse on: the pointer shows',
     await pointerShown(page, true));
-  await page.waitForTimeout(300);
+  await awaitingInput(page);
   await touch(page, ...(await pagePoint(page, 90, 250)));
   red = await waitForMarker(page, LIGHT_RED, 20000);
   check('a tap on place 1 is judged: the right place turns light red', red.length === 1, JSON.stringify(red));
-  await page.waitForTimeout(1000);
+  await awaitingInput(page);
   await touch(page, ...(await pagePoint(page, 300, 250)), 900);
   screen('menu after a long touch', await waitForScreen(page, want.menu, 30000));
 
@@ -532,7 +534,6 @@ try {
   await cdp.detach();
   check('Chromium can install the page', installabilityErrors.length === 0,
     JSON.stringify(installabilityErrors));
-  const cacheNames = () => page.evaluate(() => caches.keys());
   const kept = await page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
     const names = await caches.keys();
@@ -573,12 +574,18 @@ try {
   network.down = false;
   network.nextVersion = true;
   await page.reload();
-  let names = [];
-  for (let i = 0; i < 100; ++i) {
-    names = await cacheNames().catch(() => []);
-    if (names.length === 1 && names[0] !== firstCache) break;
-    await page.waitForTimeout(200);
-  }
+  // Until the new worker has put its cache in place of the old one.
+  const names = await page
+    .evaluate((first) => new Promise((resolve) => {
+      const until = Date.now() + 20000;
+      const look = async () => {
+        const keys = await caches.keys().catch(() => []);
+        if ((keys.length === 1 && keys[0] !== first) || Date.now() > until) resolve(keys);
+        else setTimeout(look, 100);
+      };
+      look();
+    }), firstCache)
+    .catch(() => []);
   check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}next`,
     `${firstCache} -> ${JSON.stringify(names)}`);
   check('no errors on the page kept offline', errors.length === 0, errors.join('; '));
@@ -628,12 +635,9 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-const percent = (v) => (v === undefined ? '?' : `${(v * 100).toFixed(1)}%`);
 const bytes = (name) => fs.statSync(path.join(site, name), { throwIfNoEntry: false })?.size ?? 0;
 console.log(`figures: page ${((bytes('qez.wasm') + bytes('qez.js') + bytes('qez.data')) / 1048576).toFixed(2)} MiB ` +
   `(wasm ${(bytes('qez.wasm') / 1048576).toFixed(2)}, data ${(bytes('qez.data') / 1048576).toFixed(2)}), ` +
-  `load to title ${figures.load_to_title_ms ?? '?'} ms, main thread busy waiting for a key: ` +
-  `title (audio waiting) ${percent(figures.cpu_title)}, voice choice ${percent(figures.cpu_choice)}, ` +
-  `menu (title tune) ${percent(figures.cpu_menu)}`);
+  `load to title ${figures.load_to_title_ms ?? '?'} ms (the processor's share: bench/page_cpu.sh)`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

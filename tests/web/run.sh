@@ -17,14 +17,7 @@ site=$(bash "$src/tools/web/build.sh" "$build" | tail -n 1)
 # Every pack has its manifest and words in the built page.
 bash "$src/tests/checks/packs.sh" "$src" "$build" "$site"
 
-node_dir=$build/web/node
-if ! cmp -s "$src/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
-  [ ! -d "$node_dir/node_modules/playwright-core" ]; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$src/tests/web/package.json" "$src/tests/web/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+node_dir=$(qez_page_driver "$build")
 
 # The harness's shots, each in a folder of its own with seed 1 like the golden
 # screens. settings_kept: the settings screen of a second run in the folder of
