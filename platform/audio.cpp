@@ -252,16 +252,8 @@ void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
   q.tail.store(tail + 1, std::memory_order_release);
 }
 
-bool InInterrupt() {
-  return in_render;
-}
-
 uint64_t SamplePosition() {
   return in_render ? render_position : engine.position.load();
-}
-
-uint64_t SampleMs() {
-  return SamplePosition() * 1000 / kSampleRate;
 }
 
 void Render(int16_t* out, int frames) {
@@ -310,6 +302,16 @@ bool Silent() {
   for (int i = 0; i < n; ++i)
     if (!engine.quiet[i] || !engine.quiet[i]()) return false;
   return true;
+}
+
+// True while the calling thread is inside Render.
+bool InInterrupt() {
+  return in_render;
+}
+
+// Milliseconds of the sample being worked on (trace times at interrupt time).
+uint64_t SampleMs() {
+  return SamplePosition() * 1000 / kSampleRate;
 }
 }  // namespace
 

@@ -45,7 +45,7 @@ const Ops& Current();
 
 // The waits of the platform services: the installed backend's operation, and
 // then, when an end of the program was asked for meanwhile, the program's
-// shutdown steps (program::Quit), which do not return. A wait for input
+// shutdown steps (program::QuitIfRequested), which do not return. A wait for input
 // asked for while those steps run ends the program at once: none will come.
 void Sleep(uint32_t ms);
 void PollIdle();

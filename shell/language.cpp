@@ -22,6 +22,14 @@ const texts::PackRecord* FindPack(std::string_view code) {
   return nullptr;
 }
 
+// "he, en, ..." : the codes of the packs built in, the default first.
+std::string PackCodes() {
+  std::string codes;
+  for (const texts::PackRecord& pack : texts::Packs)
+    codes += (codes.empty() ? "" : ", ") + std::string(pack.code);
+  return codes;
+}
+
 std::string MachineLocaleCode() {
   return language::LocaleCode(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                               std::getenv("LANG"));
@@ -84,7 +92,7 @@ void ChooseLanguage(bool first_run) {
     const texts::PackRecord* pack = code.empty() ? &texts::Packs[0] : FindPack(code);
     if (pack == nullptr) {
       program::Complain("no language pack '%s'; the packs are %s", code.c_str(),
-                        language::PackCodes().c_str());
+                        PackCodes().c_str());
       pack = &texts::Packs[0];
     }
     StartInPack(*pack);
@@ -123,21 +131,20 @@ std::string LocaleCode(const char* lc_all, const char* lc_messages, const char* 
   return code;
 }
 
-LocalePack PackOfTheLocale() {
-  const std::string locale = MachineLocaleCode();
-  const LocalePack chosen = PackForLocale(locale);
-  if (!chosen.kept)
-    program::Complain("no language pack for the locale's '%s', so %s for now; the packs are %s",
-                      locale.c_str(), std::string(chosen.pack->code).c_str(), PackCodes().c_str());
-  return chosen;
-}
+namespace {
 
+// The pack a locale's language code (LocaleCode) gives: the default pack for
+// none ("C", "POSIX", unset), the pack of that code, or, for a language
+// without a pack, English (the default pack where there is no English),
+// which is then not kept.
 LocalePack PackForLocale(std::string_view locale_code) {
   if (locale_code.empty()) return {&texts::Packs[0], true};
   if (const texts::PackRecord* pack = FindPack(locale_code)) return {pack, true};
   const texts::PackRecord* english = FindPack("en");
   return {english != nullptr ? english : &texts::Packs[0], false};
 }
+
+}  // namespace
 
 int PackToStepTo(int count, int now, int wanted, const std::function<bool(int)>& use) {
   // A step backwards asks for the pack before; any other for the next.
@@ -147,11 +154,13 @@ int PackToStepTo(int count, int now, int wanted, const std::function<bool(int)>&
   return now;
 }
 
-std::string PackCodes() {
-  std::string codes;
-  for (const texts::PackRecord& pack : texts::Packs)
-    codes += (codes.empty() ? "" : ", ") + std::string(pack.code);
-  return codes;
+LocalePack PackOfTheLocale() {
+  const std::string locale = MachineLocaleCode();
+  const LocalePack chosen = PackForLocale(locale);
+  if (!chosen.kept)
+    program::Complain("no language pack for the locale's '%s', so %s for now; the packs are %s",
+                      locale.c_str(), std::string(chosen.pack->code).c_str(), PackCodes().c_str());
+  return chosen;
 }
 
 }  // namespace language

@@ -17,7 +17,7 @@ extern LanguageRecord Language;
 // Chooses the pack for this run and puts it in use: the option, then
 // qez.conf's language (both in Choices.Language), then, on a first run (no
 // settings file the program stored yet) or for `auto`, the locale
-// (language::PackForLocale); then the default pack. A first run's choice
+// (language::PackOfTheLocale); then the default pack. A first run's choice
 // from the locale is written into qez.conf, so the next run keeps it, unless
 // the locale's language has no pack: then English is used, a line on stderr
 // names the packs, and qez.conf keeps `auto`, no language, so a later run
@@ -57,15 +57,12 @@ bool ReadsLocale(std::string_view chosen, bool first_run, bool headless);
 // "ru_RU.UTF-8"); empty for "C", "POSIX" or none. Arguments may be null.
 std::string LocaleCode(const char* lc_all, const char* lc_messages, const char* lang);
 
-// The pack a locale's language code (LocaleCode) gives: the default pack for
-// none ("C", "POSIX", unset), the pack of that code, or, for a language
-// without a pack, English (the default pack where there is no English),
-// which is then not `kept`: nothing remembers it as the family's language.
+// The pack a locale gives; not `kept` when it stands in for a language
+// without a pack: nothing remembers it as the family's language.
 struct LocalePack {
   const texts::PackRecord* pack;
   bool kept;
 };
-LocalePack PackForLocale(std::string_view locale_code);
 // The pack this machine's locale gives (LocaleCode of the environment), with
 // a line on stderr naming the packs when its language has none.
 LocalePack PackOfTheLocale();
@@ -75,8 +72,5 @@ LocalePack PackOfTheLocale();
 // `wanted` on in the step's direction that `use` puts in use, or `now` when
 // none does before the row comes round to it again.
 int PackToStepTo(int count, int now, int wanted, const std::function<bool(int)>& use);
-
-// "he, en, ..." : the codes of the packs built in, the default first.
-std::string PackCodes();
 
 }  // namespace language
