@@ -66,6 +66,9 @@ int MoveCursor(int cursor, uint8_t key) {
   }
 }
 
+namespace {
+
+// The place (1..8) under a point of either grid, or 0.
 int PlaceAt(int x, int y) {
   if (x < 10 || x >= 650) return 0;
   const int column = (649 - x) / 160 + 1;
@@ -75,6 +78,8 @@ int PlaceAt(int x, int y) {
   if (y >= 231 && y < 231 + 2 * kRowHeight) row = (y - 231) / kRowHeight + 1;
   return row ? (row - 1) * 4 + column : 0;
 }
+
+}  // namespace
 
 }  // namespace find_the_missing
 

@@ -33,7 +33,5 @@ void HideTargets(int16_t lower_picture[kGridCount + 1]);
 // The cursor after a key (the scan code of an extended key, or a plain code);
 // keys that are not arrows leave it where it is.
 int MoveCursor(int cursor, uint8_t key);
-// The place (1..8) under a point of either grid, or 0.
-int PlaceAt(int x, int y);
 
 }  // namespace find_the_missing

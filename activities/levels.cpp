@@ -25,11 +25,17 @@ void MoveTo(LevelTrack& track, int16_t level) {
   track.Count = 0;
 }
 
-}  // namespace
-
+// Whether activity (a menu key) has levels at all: '1' to '8'.
 bool HasLevels(char activity) {
   return activity >= '1' && activity <= '8';
 }
+
+// The child playing now: their picture number, 0 with no children set.
+int16_t PlayingChild() {
+  return static_cast<int16_t>(Children.Playing);
+}
+
+}  // namespace
 
 void StartLevels(int16_t fixed, std::span<const PastAnswer> past) {
   Levels = LevelsRecord{};
@@ -61,10 +67,6 @@ bool NoteAnswer(int16_t child, char activity, int16_t level, bool right) {
     return true;
   }
   return false;
-}
-
-int16_t PlayingChild() {
-  return static_cast<int16_t>(Children.Playing);
 }
 
 void ChooseQuestionLevel() {

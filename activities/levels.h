@@ -48,8 +48,6 @@ inline constexpr int kWrongToFall = 3;  // among the last kWindow
 inline constexpr int kWindow = 5;
 }  // namespace levels
 
-// Whether activity (a menu key) has levels at all: '1' to '8'.
-bool HasLevels(char activity);
 // Starts afresh with every activity at 2 (or at fixed), then counts each past
 // answer as NoteAnswer would.
 void StartLevels(int16_t fixed, std::span<const PastAnswer> past);
@@ -61,8 +59,6 @@ int16_t LevelFor(int16_t child, char activity);
 // the level moved, which the next question shows.
 bool NoteAnswer(int16_t child, char activity, int16_t level, bool right);
 
-// The child playing now: their picture number, 0 with no children set.
-int16_t PlayingChild();
 // Question.Level := LevelFor the playing child in the activity of MenuKey;
 // each question takes it before it draws a random number of its own.
 void ChooseQuestionLevel();

@@ -31,6 +31,13 @@ void SetBox(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   Layout.BoxBottom = bottom;
 }
 
+// The pictures of AnswerValues[1..4] in the four answer places at scale 1/3.
+void DrawAnswerPictures() {
+  for (int place = 1; place <= 4; ++place)
+    DrawOnePicture(Question.AnswerValues[place], {static_cast<int16_t>(120 * place - 55), 242}, 1,
+                   3);
+}
+
 }  // namespace
 
 void DrawFirstGroup(const PictureGroups& groups, int count) {
@@ -49,12 +56,6 @@ void DrawSecondGroup(const PictureGroups& groups, int count, int16_t label_colum
   DrawBoxMagenta();
   SetTextCursor(label_column, 4);
   WriteAtCursor(texts::GroupLabelTwo);
-}
-
-void DrawAnswerPictures() {
-  for (int place = 1; place <= 4; ++place)
-    DrawOnePicture(Question.AnswerValues[place], {static_cast<int16_t>(120 * place - 55), 242}, 1,
-                   3);
 }
 
 void TwoGroupLayout(const PictureGroups& groups) {

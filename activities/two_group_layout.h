@@ -22,7 +22,5 @@ inline constexpr int16_t kLabelTwoColumn = 16;
 void DrawFirstGroup(const PictureGroups& groups, int count);
 // Entries 1..count of group 2, then its frame and label 2 at label_column.
 void DrawSecondGroup(const PictureGroups& groups, int count, int16_t label_column);
-// The pictures of AnswerValues[1..4] in the four answer places at scale 1/3.
-void DrawAnswerPictures();
 // The whole screen of activities 5 and 6, in its drawing order.
 void TwoGroupLayout(const PictureGroups& groups);

@@ -106,9 +106,14 @@ std::string DataHomeDir(const char* xdg_data_home, const char* home) {
   return "";
 }
 
+namespace {
+
+// This user's DataHomeDir.
 std::string UserDataDir() {
   return DataHomeDir(std::getenv("XDG_DATA_HOME"), HomeDir());
 }
+
+}  // namespace
 
 std::string ProgressFileFor(const ProgressPlace& place) {
   if (place.option == "none" || place.option == "no") return "";

@@ -268,10 +268,6 @@ void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
   q.tail.store(tail + 1, std::memory_order_release);
 }
 
-bool InInterrupt() {
-  return in_render;
-}
-
 bool Unheard() {
   if (wav::Recording()) return false;
   return into_void || (!in_render && engine.clock == Clock::kVirtual);
@@ -279,10 +275,6 @@ bool Unheard() {
 
 uint64_t SamplePosition() {
   return in_render ? render_position : engine.position.load();
-}
-
-uint64_t SampleMs() {
-  return SamplePosition() * 1000 / kSampleRate;
 }
 
 void Render(int16_t* out, int frames) {
@@ -331,6 +323,16 @@ bool Silent() {
   for (int i = 0; i < n; ++i)
     if (!engine.quiet[i] || !engine.quiet[i]()) return false;
   return true;
+}
+
+// True while the calling thread is inside Render.
+bool InInterrupt() {
+  return in_render;
+}
+
+// Milliseconds of the sample being worked on (trace times at interrupt time).
+uint64_t SampleMs() {
+  return SamplePosition() * 1000 / kSampleRate;
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 // Threads: Render runs on the audio device's thread (real backend), or on the
 // main flow while the virtual clock advances (headless), or on a test's thread.
 // Schedule is called by the main flow only. Sources and scheduled functions run
-// inside Render, with InInterrupt() true.
+// inside Render (interrupt time).
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,6 @@ void AddSource(RenderFunction render, QuietFunction quiet = nullptr);
 using EventFunction = void (*)(uint32_t a, uint32_t b);
 void Schedule(EventFunction fn, uint32_t a, uint32_t b);
 
-// True while the calling thread is inside Render.
-bool InInterrupt();
 // True while what is rendered goes nowhere and no --audio-out file records
 // it: the main flow's renders into the void (the virtual clock catching up:
 // the headless harness, a window without a sound device, a page before its
@@ -49,8 +47,6 @@ bool InInterrupt();
 bool Unheard();
 // Samples rendered so far; inside Render, the sample being worked on.
 uint64_t SamplePosition();
-// Milliseconds of the sample being worked on (trace times at interrupt time).
-uint64_t SampleMs();
 
 // Renders the next frames into out (and into the --audio-out file, if any).
 // Waits only for a render of the main flow's (see Schedule and CatchUp).

@@ -31,6 +31,7 @@ void NullShutdown() {}
 
 Ops current{NullSleep, NullPoll, NullBlock, NullNow, NullShutdown};
 ReportProvider report_provider = nullptr;
+PackFetcher pack_fetcher = nullptr;
 
 }  // namespace
 
@@ -46,6 +47,13 @@ void SetReportProvider(ReportProvider provider) {
 }
 ReportProvider CurrentReportProvider() {
   return report_provider;
+}
+
+void SetPackFetcher(PackFetcher fetcher) {
+  pack_fetcher = fetcher;
+}
+bool MakePackPresent(std::string_view code) {
+  return pack_fetcher == nullptr || pack_fetcher(code);
 }
 
 void Sleep(uint32_t ms) {

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace backend {
 
@@ -44,7 +45,7 @@ const Ops& Current();
 
 // The waits of the platform services: the installed backend's operation, and
 // then, when an end of the program was asked for meanwhile, the program's
-// shutdown steps (program::Quit), which do not return. A wait for input
+// shutdown steps (program::QuitIfRequested), which do not return. A wait for input
 // asked for while those steps run ends the program at once: none will come.
 void Sleep(uint32_t ms);
 void PollIdle();
@@ -58,5 +59,23 @@ void BlockForInput();
 using ReportProvider = std::string (*)();
 void SetReportProvider(ReportProvider provider);
 ReportProvider CurrentReportProvider();
+
+// A language pack's run-time files (its clips, the pictures it has of its
+// own: everything the data folder holds for it) before the program uses the
+// pack. The window and the harness have them all in the data folder from the
+// start and install no fetcher: MakePackPresent is true at once. The page
+// carries none of them at first and installs one that fetches the pack's
+// files into its data folder, waiting as a wait does (the page runs input,
+// audio and storage meanwhile, never the program's steps), and keeps them
+// for the rest of the run. Main flow only.
+//
+// MakePackPresent(code): true when pack `code`'s files are in the data
+// folder now; false when they cannot be had (the page offline with the pack
+// not kept, its file missing or damaged), with the data folder as it was
+// and the cause on stderr. It never presents the screen, and any input that
+// arrives meanwhile waits in the queue for the program's next read.
+using PackFetcher = bool (*)(std::string_view code);
+void SetPackFetcher(PackFetcher fetcher);
+bool MakePackPresent(std::string_view code);
 
 }  // namespace backend

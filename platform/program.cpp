@@ -109,13 +109,10 @@ bool QuitRequested() {
   return state.quit_requested;
 }
 
-void QuitIfRequested(bool for_input) {
-  if (!state.quit_requested) return;
-  if (!state.quitting) Quit();
-  if (for_input) ExitProgram(0);
-}
+namespace {
 
-void Quit() {
+// Runs the at-quit step and the quit handler (once), or ExitProgram(0).
+[[noreturn]] void Quit() {
   state.quit_requested = true;  // the shutdown steps' own waits return at once
   if (!state.quitting) {
     state.quitting = true;
@@ -123,6 +120,14 @@ void Quit() {
     if (state.quit_handler) state.quit_handler();
   }
   ExitProgram(0);
+}
+
+}  // namespace
+
+void QuitIfRequested(bool for_input) {
+  if (!state.quit_requested) return;
+  if (!state.quitting) Quit();
+  if (for_input) ExitProgram(0);
 }
 
 void ReportRunFailure(const char* format, ...) {

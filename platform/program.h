@@ -24,20 +24,19 @@ inline constexpr int kExitRunFailed = 3;
 void SetQuitHandler(void (*handler)());
 // A step the screen in front wants taken when the program is ended from
 // inside it (the settings screen saves what was changed); nullptr when none.
-// Quit runs it once, before the quit handler.
+// The shutdown runs it once, before the quit handler.
 void SetAtQuit(void (*step)());
 // Called by a backend, from the main flow, when the user ends the program
 // (closing the window) or a script does: only records the request. The
 // backend's waits then return at once, and the wait functions of the platform
-// (backend::Sleep...) run Quit once they are out of the backend.
+// (backend::Sleep...) run the shutdown once they are out of the backend.
 void RequestQuit();
 bool QuitRequested();
-// With a request recorded: Quit, the first time; afterwards, while the
-// shutdown steps run, ExitProgram(0) when `for_input` (a wait for input would
-// never end), else nothing.
+// With a request recorded: the first time, the shutdown (the at-quit step,
+// the quit handler, then ExitProgram(0)); afterwards, while the shutdown
+// steps run, ExitProgram(0) when `for_input` (a wait for input would never
+// end), else nothing.
 void QuitIfRequested(bool for_input);
-// Runs the at-quit step and the quit handler (once), or ExitProgram(0).
-[[noreturn]] void Quit();
 
 // The messages of host/messages.h, under the names the platform's callers use.
 using messages::Complain;

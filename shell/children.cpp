@@ -81,11 +81,21 @@ std::string ToText(const std::vector<int>& children) {
   return text;
 }
 
+namespace {
+
+// The left edge of child index's place.
 int WhoPlaceLeft(size_t index, size_t count, bool right_to_left) {
   const int first = (640 - kPlaceWidth * static_cast<int>(count)) / 2;
   const size_t slot = right_to_left ? count - 1 - index : index;
   return first + kPlaceWidth * static_cast<int>(slot);
 }
+
+// The scale (1/den) at which the picture fits a square of size_px.
+int FitDenominator(int picture, int size_px) {
+  return (BoxSizeOf(picture) + size_px - 1) / size_px;
+}
+
+}  // namespace
 
 int WhoPlaceAt(int x, int y, size_t count, bool right_to_left) {
   if (y < kPlaceTop || y >= kPlaceBottom) return -1;
@@ -119,10 +129,6 @@ void DrawChildPicture(int picture, int left, int top, int size_px) {
   DrawPicture(Pictures.CurrentPicture, static_cast<int16_t>(left + (size_px - drawn_px) / 2),
               static_cast<int16_t>(top), 1, static_cast<int16_t>(den), 1, 0);
   ReleasePicture();
-}
-
-int FitDenominator(int picture, int size_px) {
-  return (BoxSizeOf(picture) + size_px - 1) / size_px;
 }
 
 }  // namespace children

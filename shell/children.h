@@ -44,8 +44,6 @@ std::string ToText(const std::vector<int>& children);
 // holds (x, y), or -1. The first child stands where the pack's lines begin
 // (the left, or the right in a right-to-left pack).
 int WhoPlaceAt(int x, int y, size_t count, bool right_to_left);
-// The left edge of child index's place.
-int WhoPlaceLeft(size_t index, size_t count, bool right_to_left);
 // The picker's grid of the pictures, 8 a row: the picture (1..48) under
 // (x, y), or 0; and the top left corner of a picture's cell (kCellWidth x
 // kCellHeight).
@@ -54,8 +52,6 @@ int PickerPictureAt(int x, int y, bool right_to_left);
 void PickerCell(int picture, bool right_to_left, int& left, int& top);
 // Draws a picture at its scale to fit a square of size_px at (left, top).
 void DrawChildPicture(int picture, int left, int top, int size_px);
-// The scale (1/den) at which the picture fits a square of size_px.
-int FitDenominator(int picture, int size_px);
 
 }  // namespace children
 
@@ -77,6 +73,3 @@ void RecordPlay(progress::Kind kind, bool right, uint32_t took_ms);
 
 // The second settings page's row that opens the picker.
 settings_more::Row ChildrenRow();
-// The picker: the pictures in a grid, Enter or a tap adds or takes away the
-// one framed, ESC or the hint rows go back.
-void ChildrenPicker();

@@ -95,8 +95,8 @@ int Moved(int picture, int by) {
   return (picture - 1 + by + kPictures) % kPictures + 1;
 }
 
-}  // namespace
-
+// The picker: the pictures in a grid, Enter or a tap adds or takes away the
+// one framed, ESC or the hint rows go back.
 void ChildrenPicker() {
   screen_input::MapScope map({PickerPress, nullptr});
   tapped = 0;
@@ -134,6 +134,8 @@ void ChildrenPicker() {
     }
   }
 }
+
+}  // namespace
 
 settings_more::Row ChildrenRow() {
   settings_more::Row row;

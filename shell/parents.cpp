@@ -18,6 +18,9 @@
 #include "shell/report.h"
 #include "sound/voice.h"
 
+namespace {
+
+// The record this run writes (empty: none) and the parent's clip folder.
 std::string ChosenRecordFile() {
   const Options& o = CurrentOptions();
   return folders::ProgressFileFor(
@@ -29,13 +32,6 @@ std::string ChosenVoicesFolder() {
   return folders::VoicesDirFor(o.headless, o.voices, Choices.Voices);
 }
 
-void ApplyParentsChoices() {
-  files::KeepFromOutputs(files::Kept::Record, ChosenRecordFile());
-  if (ChosenRecordFile() != progress::RecordFile()) progress::Start(ChosenRecordFile());
-  SetUserClipFolder(ChosenVoicesFolder());
-  StartLevelsFromRecord();
-}
-
 std::vector<PastAnswer> PastAnswersOf(const std::vector<progress::Answer>& answers) {
   std::vector<PastAnswer> past;
   for (const progress::Answer& answer : answers)
@@ -44,6 +40,9 @@ std::vector<PastAnswer> PastAnswersOf(const std::vector<progress::Answer>& answe
   return past;
 }
 
+// The levels as Choices.Level says: fixed, or following each child from the
+// answers the record holds (the record's rows of four-answer questions, oldest
+// first, as PastAnswersOf reads them).
 void StartLevelsFromRecord() {
   std::vector<PastAnswer> past;
   const std::string& file = progress::RecordFile();
@@ -55,6 +54,15 @@ void StartLevelsFromRecord() {
     if (progress::ReadAnswers(file, answers, error)) past = PastAnswersOf(answers);
   }
   StartLevels(static_cast<int16_t>(Choices.Level), past);
+}
+
+}  // namespace
+
+void ApplyParentsChoices() {
+  files::KeepFromOutputs(files::Kept::Record, ChosenRecordFile());
+  if (ChosenRecordFile() != progress::RecordFile()) progress::Start(ChosenRecordFile());
+  SetUserClipFolder(ChosenVoicesFolder());
+  StartLevelsFromRecord();
 }
 
 settings_more::Row LevelRow() {

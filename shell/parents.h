@@ -4,26 +4,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "activities/levels.h"
-#include "host/progress.h"
 #include "shell/settings_more.h"
 
 struct Options;
 
-// The record this run writes (empty: none) and the parent's clip folder.
-std::string ChosenRecordFile();
-std::string ChosenVoicesFolder();
 // Starts recording and the parent's clips as chosen; again whenever the
 // choices change (the settings page turns the record on or off).
 void ApplyParentsChoices();
-
-// The levels as Choices.Level says: fixed, or following each child from the
-// answers the record holds (the record's rows of four-answer questions, oldest
-// first, as PastAnswersOf reads them).
-void StartLevelsFromRecord();
-std::vector<PastAnswer> PastAnswersOf(const std::vector<progress::Entry>& entries);
 
 // The second settings page's rows: how hard the questions are, the record on or off, and clearing
 // it (Enter held three seconds, so one stray key never loses a child's history).

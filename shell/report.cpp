@@ -15,6 +15,17 @@ namespace {
 using progress::Entry;
 using progress::Kind;
 
+// Day numbers on the local calendar (days since 1970 in the local time zone).
+int64_t LocalDay(int64_t at_s) {
+  // A time beyond the calendar's years is no day to count from.
+  at_s = std::clamp<int64_t>(at_s, -progress::kLatestAt_s, progress::kLatestAt_s);
+  const time_t at = static_cast<time_t>(at_s);
+  std::tm tm{};
+  localtime_r(&at, &tm);
+  const int64_t local = at_s + tm.tm_gmtoff;
+  return local >= 0 ? local / 86400 : (local - 86399) / 86400;
+}
+
 std::string Number(int64_t n) {
   return std::to_string(n);
 }
@@ -326,16 +337,6 @@ std::string ChildrenParts(const std::vector<Entry>& entries, int64_t now_s,
 }
 
 }  // namespace
-
-int64_t LocalDay(int64_t at_s) {
-  // A time beyond the calendar's years is no day to count from.
-  at_s = std::clamp<int64_t>(at_s, -progress::kLatestAt_s, progress::kLatestAt_s);
-  const time_t at = static_cast<time_t>(at_s);
-  std::tm tm{};
-  localtime_r(&at, &tm);
-  const int64_t local = at_s + tm.tm_gmtoff;
-  return local >= 0 ? local / 86400 : (local - 86399) / 86400;
-}
 
 ActivityFigures CountActivity(const std::vector<Entry>& entries, char key, int64_t now_s) {
   ActivityFigures f;

@@ -26,9 +26,6 @@ struct ActivityFigures {
 
 inline constexpr int kReportDays = 28;
 
-// Day numbers on the local calendar (days since 1970 in the local time zone).
-int64_t LocalDay(int64_t at_s);
-
 // The figures of activity key ('1'..'9') from entries, as of now_s.
 ActivityFigures CountActivity(const std::vector<progress::Entry>& entries, char key, int64_t now_s);
 

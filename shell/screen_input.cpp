@@ -13,6 +13,21 @@ namespace {
 int TextRowAt(int y) {
   return (y + 9) / 18;
 }
+
+// The hand the hints are worded for (Worded).
+enum class HintHand { kKeys, kTouch, kSwitch, kPad };
+HintHand HandForHints() {
+  if (scanning::On()) return HintHand::kSwitch;
+  if (Shell.MouseOn == 1) return HintHand::kKeys;
+  switch (pointer::LastHand()) {
+    case pointer::Hand::kTouch:
+      return HintHand::kTouch;
+    case pointer::Hand::kPad:
+      return HintHand::kPad;
+    default:
+      return HintHand::kKeys;
+  }
+}
 }  // namespace
 
 char MenuKeyAt(int x, int y) {
@@ -48,19 +63,6 @@ int AnswerPlaceAt(int x, int y) {
   if (x >= 480 || y <= 160) return 0;
   const int place = (x + 90) / 120;
   return place == 0 ? 1 : place;
-}
-
-HintHand HandForHints() {
-  if (scanning::On()) return HintHand::kSwitch;
-  if (Shell.MouseOn == 1) return HintHand::kKeys;
-  switch (pointer::LastHand()) {
-    case pointer::Hand::kTouch:
-      return HintHand::kTouch;
-    case pointer::Hand::kPad:
-      return HintHand::kPad;
-    default:
-      return HintHand::kKeys;
-  }
 }
 
 std::string_view Worded(std::string_view keys, std::string_view touch, std::string_view one_switch,

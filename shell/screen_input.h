@@ -32,10 +32,8 @@ int AnswerPlaceAt(int x, int y);
 // The screens' rows that tell how to answer and go on name the keys, unless
 // the child plays otherwise: the switch while scanning, else (with the mouse
 // flag 0, whose mouse rows stay as they are) the finger or the pad that gave
-// the last input. Asked each time the rows are drawn.
-enum class HintHand { kKeys, kTouch, kSwitch, kPad };
-HintHand HandForHints();
-// The text of those four for the hand in use.
+// the last input, asked each time the rows are drawn. The text of those
+// four for the hand in use.
 std::string_view Worded(std::string_view keys, std::string_view touch, std::string_view one_switch,
                         std::string_view pad);
 

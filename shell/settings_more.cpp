@@ -80,6 +80,20 @@ void DrawPage(const std::vector<Row>& rows) {
   }
 }
 
+// The row of a page of `rows` rows under (x, y) (pure): its index, kHintsRow
+// for the hint lines at the bottom, or kNoRow. Each row takes its share of
+// the gap around its line, across the panel.
+constexpr int kHintsRow = -1, kNoRow = -2;
+int RowAt(int x, int y, size_t rows) {
+  if (screen_input::SettingsRowAt(x, y) == screen_input::kSettingsHints) return kHintsRow;
+  if (x < 40 || x > 599) return kNoRow;
+  const int gap = RowGap(rows);
+  const int top = kFirstRowY - (gap - kTextPx) / 2;
+  if (y < top) return kNoRow;
+  const int row = (y - top) / gap;
+  return row < static_cast<int>(rows) ? row : kNoRow;
+}
+
 size_t row_count = 0;
 int tapped_row = kNoRow;
 
@@ -101,18 +115,7 @@ void Step(Row& row, int by) {
   row.choose(at);
 }
 
-}  // namespace
-
-int RowAt(int x, int y, size_t rows) {
-  if (screen_input::SettingsRowAt(x, y) == screen_input::kSettingsHints) return kHintsRow;
-  if (x < 40 || x > 599) return kNoRow;
-  const int gap = RowGap(rows);
-  const int top = kFirstRowY - (gap - kTextPx) / 2;
-  if (y < top) return kNoRow;
-  const int row = (y - top) / gap;
-  return row < static_cast<int>(rows) ? row : kNoRow;
-}
-
+// A row of yes and no for a flag.
 Row YesNoRow(std::string_view label, bool& flag) {
   Row row;
   row.label = label;
@@ -121,6 +124,26 @@ Row YesNoRow(std::string_view label, bool& flag) {
   row.choose = [&flag](int index) { flag = index == 1; };
   return row;
 }
+
+// The rows of the page, in order from the top.
+std::vector<Row> Rows() {
+  std::vector<std::pair<int, std::string>> scan;
+  for (int ms : kScanChoicesMs)
+    scan.emplace_back(ms, ms == 0 ? std::string(texts::MoreScanOff) : SecondsText(ms));
+  return {
+      YesNoRow(texts::MoreSpokenQuestions, Choices.SpokenQuestions),
+      YesNoRow(texts::MoreSpokenMenu, Choices.SpokenMenu),
+      NumberRow(texts::MoreScan, std::move(scan), Choices.ScanMs,
+                [] { return SecondsText(Choices.ScanMs); }),
+      RecordRow(),
+      ClearRecordRow(),
+      LanguageRow(),
+      ChildrenRow(),
+      LevelRow(),
+  };
+}
+
+}  // namespace
 
 Row NumberRow(std::string_view label, std::vector<std::pair<int, std::string>> choices, int& number,
               std::function<std::string()> other_text) {
@@ -138,23 +161,6 @@ Row NumberRow(std::string_view label, std::vector<std::pair<int, std::string>> c
   row.choose = [&number, numbers](int index) { number = numbers[static_cast<size_t>(index)]; };
   row.value_text = std::move(other_text);
   return row;
-}
-
-std::vector<Row> Rows() {
-  std::vector<std::pair<int, std::string>> scan;
-  for (int ms : kScanChoicesMs)
-    scan.emplace_back(ms, ms == 0 ? std::string(texts::MoreScanOff) : SecondsText(ms));
-  return {
-      YesNoRow(texts::MoreSpokenQuestions, Choices.SpokenQuestions),
-      YesNoRow(texts::MoreSpokenMenu, Choices.SpokenMenu),
-      NumberRow(texts::MoreScan, std::move(scan), Choices.ScanMs,
-                [] { return SecondsText(Choices.ScanMs); }),
-      RecordRow(),
-      ClearRecordRow(),
-      LanguageRow(),
-      ChildrenRow(),
-      LevelRow(),
-  };
 }
 
 }  // namespace settings_more

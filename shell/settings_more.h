@@ -27,21 +27,10 @@ struct Row {
   std::function<void()> open;               // a screen of its own, on Enter
 };
 
-// A row of yes and no for a flag.
-Row YesNoRow(std::string_view label, bool& flag);
 // A row of whole-number choices with their texts, for a number that may
 // also hold a value of none of them (shown as value_text gives it).
 Row NumberRow(std::string_view label, std::vector<std::pair<int, std::string>> choices, int& number,
               std::function<std::string()> other_text);
-
-// The rows of the page, in order from the top.
-std::vector<Row> Rows();
-
-// The row of a page of `rows` rows under (x, y) (pure): its index, kHintsRow
-// for the hint lines at the bottom, or kNoRow. Each row takes its share of
-// the gap around its line, across the panel.
-inline constexpr int kHintsRow = -1, kNoRow = -2;
-int RowAt(int x, int y, size_t rows);
 
 }  // namespace settings_more
 

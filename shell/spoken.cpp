@@ -70,15 +70,7 @@ std::string ChildClip(int picture) {
   return "child-" + std::to_string(picture) + ".voc";
 }
 
-}  // namespace
-
-std::string QuestionClip(std::string_view question_text) {
-  // The question line holds at most 34 characters of its text.
-  for (const QuestionClipName& q : kQuestionClips)
-    if (question_text == q.text->substr(0, 34)) return q.clip;
-  return "";
-}
-
+// The activity (1..9) whose menu row holds the screen point, or 0.
 int MenuRowAt(int x, int y) {
   if (x < kRowLeft || x >= kRowRight) return 0;
   for (int activity = 1; activity <= 9; ++activity) {
@@ -86,6 +78,15 @@ int MenuRowAt(int x, int y) {
     if (y >= top && y < top + 18) return activity;
   }
   return 0;
+}
+
+}  // namespace
+
+std::string QuestionClip(std::string_view question_text) {
+  // The question line holds at most 34 characters of its text.
+  for (const QuestionClipName& q : kQuestionClips)
+    if (question_text == q.text->substr(0, 34)) return q.clip;
+  return "";
 }
 
 }  // namespace spoken

@@ -37,6 +37,4 @@ namespace spoken {
 inline constexpr uint32_t kPointMs = 500;
 // The clip of a question text, empty for a text without one.
 std::string QuestionClip(std::string_view question_text);
-// The activity (1..9) whose menu row holds the screen point, or 0.
-int MenuRowAt(int x, int y);
 }  // namespace spoken

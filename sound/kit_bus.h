@@ -17,8 +17,6 @@ inline constexpr uint16_t kFmDataPort = 0x09;
 uint16_t DspResetAt(uint16_t base);
 // Writes a command or data byte once the DSP takes one (false: it never did).
 bool DspWrite(uint16_t base, uint8_t value);
-// Reads a byte once one is waiting (false: none came).
-bool DspRead(uint16_t base, uint8_t& value);
 // Writes an FM chip register with the waits the chip needs after the address
 // and after the data.
 void FmWrite(uint16_t base, uint8_t reg, uint8_t value);

@@ -46,16 +46,6 @@ bool DspWrite(uint16_t base, uint8_t value) {
   return false;
 }
 
-bool DspRead(uint16_t base, uint8_t& value) {
-  for (int i = 0; i < kWriteReadyReads; ++i) {
-    if (machine::PortIn(base + kDspDataWaitingPort) & 0x80) {
-      value = machine::PortIn(base + kDspReadPort);
-      return true;
-    }
-  }
-  return false;
-}
-
 void FmWrite(uint16_t base, uint8_t reg, uint8_t value) {
   machine::PortOut(base + kFmAddressPort, reg);
   StatusDelay(base + kFmAddressPort, kFmAddressReads);

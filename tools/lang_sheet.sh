@@ -6,8 +6,8 @@
 #   tools/lang_sheet.sh CODE [BUILD-DIR] [OUT.png]   (default: build, BUILD-DIR/lang-CODE.png)
 #
 # The screens: the title, the voice choice, the menu (and with --kiosk its
-# parents' line), the settings and the second settings page, both help
-# pages, and each activity's question, answered once, as keys and as the
+# parents' line), the settings and the second settings page with its
+# children picker, the screen that asks who plays, both help pages, and each activity's question, answered once, as keys and as the
 # mouse prompt it; activity 9's instructions, game and closing line; and
 # the pack's own pictures (those with words on them).
 set -euo pipefail
@@ -62,6 +62,26 @@ key SPACE
 wait 3000
 key ESC"
 run shell 0011 "$shell_script"
+# The second settings page's children picker, and the screen that asks who
+# plays (three children set in the run's qez.conf).
+run picker 0011 "key SPACE
+key 2
+wait 1000
+key 0
+wait 100
+hold TAB 3200
+wait 500
+key DOWN DOWN DOWN DOWN DOWN DOWN ENTER
+wait 500
+shot $work/09-picker.png
+quit"
+mkdir -p "$work/who"
+printf 'children = 12 47 7\n' >"$work/who/qez.conf"
+run who 0011 "key SPACE
+key 2
+wait 1000
+shot $work/10-who.png
+quit"
 run kiosk 0011 "wait 1500
 key SPACE
 key 2

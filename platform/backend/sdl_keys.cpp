@@ -92,6 +92,17 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
   return cp < 0x80 ? 0xFFFD : cp;
 }
 
+// The character the key gives on a US layout, or 0 when it gives none.
+char UsLayoutChar(int scancode, bool shift, bool caps_lock) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    char letter = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+    return shift != caps_lock ? static_cast<char>(letter - 'a' + 'A') : letter;
+  }
+  for (const UsKey& k : kUsKeys)
+    if (k.scancode == scancode) return shift ? k.shifted : k.plain;
+  return 0;
+}
+
 }  // namespace
 
 KeyResult MapKeyDown(int scancode, const Modifiers& m) {
@@ -116,16 +127,6 @@ uint8_t HeldCode(int scancode, const Modifiers& modifiers) {
   if (result.action == Action::kCode) return result.code;
   if (result.action != Action::kNone) return 0;
   return static_cast<uint8_t>(UsLayoutChar(scancode, modifiers.shift, modifiers.caps_lock));
-}
-
-char UsLayoutChar(int scancode, bool shift, bool caps_lock) {
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-    char letter = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
-    return shift != caps_lock ? static_cast<char>(letter - 'a' + 'A') : letter;
-  }
-  for (const UsKey& k : kUsKeys)
-    if (k.scancode == scancode) return shift ? k.shifted : k.plain;
-  return 0;
 }
 
 std::string TextCodes(std::string_view utf8, int last_scancode, const Modifiers& last_modifiers,

@@ -38,9 +38,6 @@ KeyResult MapKeyDown(int scancode, const Modifiers& modifiers);
 // window's own keys), which are not followed.
 uint8_t HeldCode(int scancode, const Modifiers& modifiers);
 
-// The character the key gives on a US layout, or 0 when it gives none.
-char UsLayoutChar(int scancode, bool shift, bool caps_lock);
-
 // The codes for a piece of typed text (UTF-8). Printable ASCII stands for
 // itself; the program's character set has no use for other characters, so one
 // of those stands for what the key that typed it gives on a US layout (the

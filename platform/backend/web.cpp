@@ -35,6 +35,7 @@
 #include "platform/backend/sdl_input.h"
 #include "platform/backend/sdl_view.h"
 #include "platform/backend/wait_policy.h"
+#include "platform/backend/web_packs.h"
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
@@ -380,6 +381,7 @@ bool Start(const Options&) {
   OpenAudio();
   seen = LookAtSettings();  // as the page loaded it from the browser's storage
   backend::Install({Sleep, PollIdle, BlockForInput, wait_policy::NowMs, Close});
+  backend::SetPackFetcher(web_packs::MakePresent);
   return true;
 }
 

@@ -84,7 +84,7 @@ done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '
 # Each outside library behind the files that wrap it, and nowhere else.
 # library (include regex)    the files that may include it (shell patterns)
 libraries='
-SDL|emscripten\.h           platform/backend/sdl*.cpp platform/backend/sdl_audio.h platform/backend/web.cpp
+SDL|emscripten\.h           platform/backend/sdl*.cpp platform/backend/sdl_audio.h platform/backend/web*.cpp
 adplug/|binio               platform/devices/card.cpp
 sqlite3\.h                  host/progress_file.h
 png\.h                      host/png.cpp

@@ -21,6 +21,7 @@ has() {  # has FILE TEXT WHAT
 
 default=$(sed -n 's/^set(QEZ_DEFAULT_LANGUAGE \(.*\))$/\1/p' "$src/data/lang.cmake")
 codes=()
+waiting=()
 for pack in "$src"/data/lang/*/pack.txt; do codes+=("$(basename "$(dirname "$pack")")"); done
 [ "$(head -n1 "$bin/generated/data/packs.txt")" = "$default" ] ||
   fail "the build's list does not start with the default pack $default"
@@ -28,6 +29,13 @@ help=$("$bin/qez" --help)
 for code in "${codes[@]}"; do
   dir=$src/data/lang/$code
   english=$(sed -n 's/^english *= *//p' "$dir/pack.txt")
+  # Whether a reader of the language has proofed the pack's sheet: a pack
+  # says so either way, and the check names those that wait for one.
+  case $(sed -n 's/^reviewed *= *//p' "$dir/pack.txt") in
+    yes) ;;
+    no) waiting+=("$code") ;;
+    *) fail "$code: pack.txt says neither reviewed = yes nor reviewed = no" ;;
+  esac
   grep -qx "$code" "$bin/generated/data/packs.txt" || fail "$code: not in the build's list of packs"
   has "$bin/generated/data/texts.cpp" "{\"$code\", {" "$code: the texts"
   grep -qE "(^| )$code(,|$)" <<<"$help" || fail "$code: --help does not list it"
@@ -56,4 +64,5 @@ done
 has "$src/debian/control" '${qez:Languages}' "debian/control"
 has "$src/debian/rules" 'generated/data/languages.txt' "debian/rules"
 [ "$failed" = 0 ] && echo "every list names the packs: ${codes[*]}"
+[ ${#waiting[@]} -eq 0 ] || echo "waiting for a reader of the language: ${waiting[*]}"
 exit "$failed"

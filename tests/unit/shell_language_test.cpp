@@ -11,6 +11,7 @@
 #include "host/folders.h"
 #include "host/options.h"
 #include "pictures/picture_store.h"
+#include "platform/backend.h"
 #include "shell/choices.h"
 #include "shell/language.h"
 #include "sound/voice.h"
@@ -128,6 +129,72 @@ TEST(ShellLanguage, APackPutsItsTextsAndClipsInUseAndAnUnknownCodeChangesNothing
   EXPECT_EQ(Voice.ClipFolder, "");
   EXPECT_EQ(Pictures.PackFolder, "");
   EXPECT_EQ(texts::SettingsNo, std::string_view("\x80\x8C", 2));
+}
+
+// The page's backend as it is offline: only the packs it keeps can be had.
+struct KeptPacks {
+  static inline std::string kept;  // codes, each followed by a space
+  static inline std::string asked;
+  static bool Fetch(std::string_view code) {
+    asked += std::string(code) + " ";
+    return kept.find(std::string(code) + " ") != std::string::npos;
+  }
+  explicit KeptPacks(const char* codes) {
+    kept = codes;
+    asked.clear();
+    backend::SetPackFetcher(Fetch);
+  }
+  ~KeptPacks() {
+    backend::SetPackFetcher(nullptr);
+    UseLanguage("he");
+  }
+};
+
+TEST(ShellLanguage, AStepOfTheLanguageRowPassesOverThePacksThatCannotBeHad) {
+  const struct {
+    int count, now, wanted;
+    const char* usable;  // a '1' for each pack that can be had
+    int lands;
+  } cases[] = {
+      {4, 0, 1, "1111", 1},  // every pack kept
+      {4, 0, 1, "1011", 2},  // onwards past one
+      {4, 0, 3, "1010", 2},  // backwards past one
+      {4, 3, 0, "0111", 1},  // onwards, round the end
+      {4, 0, 1, "1000", 0},  // none other: the row stays
+      {2, 0, 1, "10", 0},    //
+      {1, 0, 0, "1", 0},     // one pack only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.now) + " to " + std::to_string(c.wanted) + " of " + c.usable);
+    EXPECT_EQ(
+        language::PackToStepTo(c.count, c.now, c.wanted, [&](int i) { return c.usable[i] == '1'; }),
+        c.lands);
+  }
+}
+
+TEST(ShellLanguage, APackWhoseFilesCannotBeHadIsNotPutInUse) {
+  ASSERT_GE(texts::Packs.size(), 3u);
+  const std::string second(texts::Packs[1].code), third(texts::Packs[2].code);
+  KeptPacks offline(("he " + third + " ").c_str());
+  // The language row steps past the pack that is not kept, and the choice
+  // follows the pack in use.
+  ASSERT_TRUE(UseLanguage("he"));
+  settings_more::Row row = LanguageRow();
+  Choices.Language = "he";
+  row.choose(1);
+  EXPECT_EQ(Language.Pack->code, third);
+  EXPECT_EQ(Choices.Language, third);
+  EXPECT_EQ(offline.asked, "he " + second + " " + third + " ");
+  // At start-up such a pack leaves the default one in use, and says so.
+  SetCurrentOptions(Options{});
+  Choices.Language = second;
+  ::testing::internal::CaptureStderr();
+  ChooseLanguage(false);
+  EXPECT_EQ(Language.Pack->code, "he");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the language pack '" + second +
+                                                          "' cannot be had now, so he for now"),
+            std::string::npos);
+  EXPECT_EQ(Voice.ClipFolder, "");
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // is found, then the light-red one after judging; the page's sound must run
 // after the first key, and a changed setting must survive a reload. After
 // that one visit the page is installable, starts and plays with no network,
-// and a new version of the site replaces what it kept.
+// and a new version of the site replaces what it kept. A visit fetches only
+// the language pack it shows (its first load printed, in Hebrew and in
+// English) and another when the parent switches, which then plays with no
+// network too.
 //
 // Run by tests/web/run.sh, which sets:
 //   QEZ_SITE          the page's folder (index.html, sw.js, qez.js, qez.wasm, qez.data...)
 //   QEZ_SHOTS         the harness's shots: NAME.png
 //   QEZ_CHROMIUM      the browser's executable
 //   QEZ_NODE_MODULES  where playwright-core is installed
+//   QEZ_NEXT_PACK     the pack the English visit switches to (next_*.png)
 // Exit code 0 when every check passed, 1 when one failed, 77 when the browser
 // cannot start (the test is then reported as skipped).
 import fs from 'node:fs';
@@ -110,9 +114,13 @@ const TYPES = {
 };
 
 // The server as the network: `down` turns every request away at the socket,
-// as for a machine with no network, and counts it. `nextVersion` serves a
-// service worker that differs from the built one, as a site's next version.
-const network = { down: false, refused: [], nextVersion: false };
+// as for a machine with no network, and counts it. A `version` above 0
+// serves a service worker that differs from the built one, as a site's next
+// version. `served` lists what it sent, file and bytes.
+const network = { down: false, refused: [], version: 0, served: [] };
+const bytesServed = (from) => network.served.slice(from).reduce((sum, sent) => sum + sent.bytes, 0);
+const packsServed = (from) =>
+  network.served.slice(from).map((sent) => sent.name.slice(1)).filter((name) => /^pack-.*\.data$/.test(name));
 
 function serve() {
   const server = http.createServer((request, response) => {
@@ -133,10 +141,13 @@ function serve() {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
     });
-    if (name === '/sw.js' && network.nextVersion) {
-      response.end(fs.readFileSync(file, 'utf8').replace(/'qez-([0-9a-f]+)'/, "'qez-$1next'"));
+    if (name === '/sw.js' && network.version) {
+      const worker = fs.readFileSync(file, 'utf8').replace(/'qez-([0-9a-f]+)'/, `'qez-$1v${network.version}'`);
+      network.served.push({ name, bytes: Buffer.byteLength(worker) });
+      response.end(worker);
       return;
     }
+    network.served.push({ name, bytes: fs.statSync(file).size });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -272,6 +283,141 @@ const pointerShown = (page, shown) =>
       shown, { timeout: 20000 })
     .then(() => true, () => false);
 
+// ---- the offline cache ----
+
+// What the page's service worker keeps: the caches' names, and the files of
+// the first by their paths.
+const kept = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  const names = await caches.keys();
+  const cache = await caches.open(names[0]);
+  const files = (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
+  return { active: !!registration.active, names, files: files.sort() };
+});
+
+// What a visit's cache must hold: the page's own address, every file the
+// build put beside the page but the worker and the language packs, and the
+// packs the visit fetched. A file the page needs that the worker leaves out
+// fails only offline.
+const pageFilesAnd = (packs) =>
+  ['', ...fs.readdirSync(site).filter((name) => name !== 'sw.js' && !/^pack-/.test(name)),
+    ...packs.map((code) => `pack-${code}.data`)].sort();
+
+// Online again, the site has its next version: the page reloads, and the new
+// worker's cache replaces the old one. The names of the caches after.
+async function nextVersionTakesOver(page, before) {
+  ++network.version;
+  await page.reload();
+  return page
+    .evaluate((first) => new Promise((resolve) => {
+      const until = Date.now() + 20000;
+      const look = async () => {
+        const keys = await caches.keys().catch(() => []);
+        if ((keys.length === 1 && keys[0] !== first) || Date.now() > until) resolve(keys);
+        else setTimeout(look, 100);
+      };
+      look();
+    }), before)
+    .catch(() => []);
+}
+
+// The second settings page's language row (the sixth), stepped on once from
+// the menu of `from`'s shots (en_ or next_, the mouse on), which lands on
+// `to`'s: its menu once the settings are left again and qez.conf is
+// stored. The pack the program shows after, and the page's note as the step
+// left it, once in that pack's words.
+async function stepLanguageRow(page, from, to) {
+  const shown = () => page.evaluate(() => window.Module.UTF8ToString(window.Module._qez_language()));
+  screen(`${from}menu`, await waitForScreen(page, want[`${from}menu`], 20000));
+  await page.keyboard.press('0');
+  screen(`${from}settings`, await waitForScreen(page, want[`${from}settings`], 10000));
+  // TAB held a little longer than the page asks.
+  await page.keyboard.down('Tab');
+  await page.waitForTimeout(3300);
+  await page.keyboard.up('Tab');
+  // The second page (its values are this visit's choices, not the harness's).
+  await untilCanvas(page, { was: asHex(want[`${from}settings`]) }, 10000);
+  await awaitingInput(page);
+  const before = await shown();
+  const stored = await page.evaluate(() => window.Module.qezSettingsStored);
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((code) => window.Module.UTF8ToString(window.Module._qez_language()) !== code,
+    before, { timeout: 20000 }).catch(() => {});
+  // The page's words follow the program's pack a moment later.
+  await page.waitForFunction(() => {
+    const code = window.Module.UTF8ToString(window.Module._qez_language());
+    return document.documentElement.lang === code;
+  }, null, { timeout: 5000 }).catch(() => {});
+  const note = await page.evaluate(() => {
+    const status = document.getElementById('status');
+    return { shown: !status.classList.contains('hidden'), text: status.textContent };
+  });
+  await awaitingInput(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction((n) => window.Module.qezSettingsStored > n, stored, { timeout: 10000 })
+    .catch(() => {});
+  await awaitingInput(page);
+  await page.keyboard.press('Escape');
+  screen(`${to}menu after the language row`, await waitForScreen(page, want[`${to}menu`], 20000));
+  return { code: await shown(), note };
+}
+
+// The pack after English in the build's order (QEZ_NEXT_PACK, the one
+// whose shots run.sh made): on the English visit of `context` (its first
+// load from entry `from` of network.served) the parent switches to it, which
+// fetches it and keeps it; with no network a new page starts in it with its
+// files, and the language row offers only the packs kept, so a step goes
+// past the others, back to English, and the page says why. The site's next
+// version then fetches both packs again.
+async function switchedPackPlaysOffline(context, page, from) {
+  const next = env.QEZ_NEXT_PACK;
+  await page.keyboard.press('2');
+  const switchFrom = network.served.length;
+  const { code: switched } = await stepLanguageRow(page, 'en_', 'next_');
+  check(`the language row switches to ${next}, fetching its pack alone`,
+    switched === next && JSON.stringify(packsServed(switchFrom)) === JSON.stringify([`pack-${next}.data`]),
+    `${switched}, fetched ${JSON.stringify(packsServed(switchFrom))}`);
+  // The worker keeps a file once it has come whole, a moment after the page has it.
+  await page.waitForFunction(async (file) => {
+    const cache = await caches.open((await caches.keys())[0]);
+    return !!(await cache.match(file));
+  }, `pack-${next}.data`, { timeout: 10000 }).catch(() => {});
+  const { files } = await kept(page);
+  const both = pageFilesAnd(['en', next]);
+  check('the worker keeps the page and the two packs fetched', JSON.stringify(files) === JSON.stringify(both),
+    `${JSON.stringify(files)}, wanted ${JSON.stringify(both)}`);
+  const [cache] = (await kept(page)).names;
+
+  await context.setOffline(true);
+  network.down = true;
+  const offline = await context.newPage();
+  offline.on('pageerror', (error) => errors.push(String(error)));
+  await offline.goto(url);
+  screen(`${next} title with no network`, await waitForScreen(offline, want.next_title, 60000));
+  const present = await offline.evaluate((code) => window.Module.qezPackFiles[code] || [], next);
+  check(`with no network the ${next} pack's clips are in the data folder`,
+    present.includes(`lang/${next}/tov.voc`) && present.includes(`lang/${next}/m1.voc`), JSON.stringify(present));
+  await offline.keyboard.press('Space');
+  screen(`${next} voice choice with no network`, await waitForScreen(offline, want.next_choice, 10000));
+  await offline.keyboard.press('2');
+  const { code: stepped, note } = await stepLanguageRow(offline, 'next_', 'en_');
+  const said = await offline.evaluate(() => qezPacks.en.unavailable);
+  check('with no network the language row passes over the packs not kept, and the page says so',
+    stepped === 'en' && note.shown && note.text === said, `${stepped}, ${JSON.stringify(note)}`);
+
+  await context.setOffline(false);
+  network.down = false;
+  const versionFrom = network.served.length;
+  const names = await nextVersionTakesOver(offline, cache);
+  const again = await kept(offline);
+  check('a new version\'s worker fetches again the packs the old cache held',
+    names.length === 1 && names[0] !== cache && JSON.stringify(again.files) === JSON.stringify(both) &&
+      JSON.stringify(packsServed(versionFrom).sort()) === JSON.stringify([`pack-${next}.data`, 'pack-en.data'].sort()),
+    `${JSON.stringify(again)}, fetched ${JSON.stringify(packsServed(versionFrom))}`);
+  await offline.close();
+}
+
 // ---- the checks ----
 
 let passed = 0;
@@ -284,8 +430,24 @@ function check(name, ok, detail = '') {
 const screen = (name, d) => check(`${name} screen as the harness draws it`, d.count === 0,
   d.count ? `${d.count} pixels differ, ${d.at}` : '');
 
+// The first load: what the server sent from the address's opening on (the
+// entry `from` of network.served) until the title showed and the service
+// worker was active, its install included. The program's files once and the
+// pack shown alone, within 3.5 MB. Its bytes.
+const kFirstLoadLimit = 3.5e6;
+async function firstLoad(page, from, code) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const bytes = bytesServed(from);
+  const packs = packsServed(from);
+  check(`the first load in ${code} fetches its pack alone, within ${kFirstLoadLimit / 1e6} MB`,
+    bytes <= kFirstLoadLimit && JSON.stringify(packs) === JSON.stringify([`pack-${code}.data`]),
+    `${bytes} bytes, packs ${JSON.stringify(packs)}`);
+  return bytes;
+}
+
 const want = {};
-for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice'])
+for (const name of ['title', 'choice', 'menu', 'settings', 'settings_kept', 'en_title', 'en_choice',
+  'next_title', 'next_choice', 'en_menu', 'en_settings', 'next_menu', 'next_settings'])
   want[name] = readShot(name);
 
 const server = await serve();
@@ -313,6 +475,7 @@ try {
 }
 
 const figures = {};
+const errors = [];
 try {
   await audioWaitsForAKey(context);
   // Whether the browser counts its emulated touch as the main pointer differs
@@ -324,7 +487,6 @@ try {
       /pointer:\s*coarse/.test(query) ? { ...real(query), matches: !!window.qezCoarse, media: query } : real(query);
   });
   const page = context.pages()[0] ?? (await context.newPage());
-  const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
 
   // First visit: no stored settings (mouse, voice and sound off).
@@ -332,6 +494,7 @@ try {
   await page.goto(url);
   screen('title', await waitForScreen(page, want.title, 60000));
   figures.load_to_title_ms = Date.now() - loadStart;
+  figures.first_load_he = await firstLoad(page, 0, 'he');
   const before = await audioState(page);
   const noteShown = await page.locator('#sound').isVisible();
   check('before the first key the page audio waits and the page says so', before !== 'running' && noteShown,
@@ -438,7 +601,9 @@ try {
   // Second visit: the mouse setting is still on. The address's choices
   // become their options, and only the choices do.
   await page.goto(`${url}?spoken_menu=no&level=auto&data_dir=/elsewhere`);
-  const args = await page.evaluate(() => window.Module.arguments);
+  // The program starts once the service worker looks after the page.
+  const args = await (await page.waitForFunction(() => window.Module.arguments, null, { timeout: 20000 }))
+    .jsonValue();
   check('the address passes its choices as options and nothing else',
     args.includes('--spoken-menu=no') && args.includes('--level=auto') &&
       !args.some((a) => a.includes('elsewhere')), JSON.stringify(args));
@@ -534,20 +699,12 @@ try {
   await cdp.detach();
   check('Chromium can install the page', installabilityErrors.length === 0,
     JSON.stringify(installabilityErrors));
-  const kept = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    const cache = await caches.open(names[0]);
-    const files = (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
-    return { active: !!registration.active, names, files: files.sort() };
-  });
-  // Every file the build put beside the page, and the page's own address: a
-  // file the page needs that the worker's list leaves out fails only offline.
-  const siteFiles = ['', ...fs.readdirSync(site).filter((name) => name !== 'sw.js')].sort();
-  check('the service worker keeps the page in one cache', kept.active && kept.names.length === 1 &&
-    JSON.stringify(kept.files) === JSON.stringify(siteFiles),
-    `${JSON.stringify(kept)}, the site has ${JSON.stringify(siteFiles)}`);
-  const [firstCache] = kept.names;
+  const keptHe = await kept(page);
+  const heFiles = pageFilesAnd(['he']);
+  check('the service worker keeps the page and the pack it fetched in one cache',
+    keptHe.active && keptHe.names.length === 1 && JSON.stringify(keptHe.files) === JSON.stringify(heFiles),
+    `${JSON.stringify(keptHe)}, wanted ${JSON.stringify(heFiles)}`);
+  const [firstCache] = keptHe.names;
   await context.setOffline(true);
   network.down = true;
   const offline = await context.newPage();
@@ -572,21 +729,8 @@ try {
   // Back online the site has a new version: it replaces the cache.
   await context.setOffline(false);
   network.down = false;
-  network.nextVersion = true;
-  await page.reload();
-  // Until the new worker has put its cache in place of the old one.
-  const names = await page
-    .evaluate((first) => new Promise((resolve) => {
-      const until = Date.now() + 20000;
-      const look = async () => {
-        const keys = await caches.keys().catch(() => []);
-        if ((keys.length === 1 && keys[0] !== first) || Date.now() > until) resolve(keys);
-        else setTimeout(look, 100);
-      };
-      look();
-    }), firstCache)
-    .catch(() => []);
-  check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}next`,
+  const names = await nextVersionTakesOver(page, firstCache);
+  check('a new version of the site replaces the cache', names.length === 1 && names[0] === `${firstCache}v1`,
     `${firstCache} -> ${JSON.stringify(names)}`);
   check('no errors on the page kept offline', errors.length === 0, errors.join('; '));
 
@@ -607,8 +751,10 @@ try {
     });
     const enPage = english.pages()[0] ?? (await english.newPage());
     enPage.on('pageerror', (error) => errors.push(String(error)));
+    const enFrom = network.served.length;
     await enPage.goto(url);
     screen('English title on a first visit by touch', await waitForScreen(enPage, want.en_title, 60000));
+    figures.first_load_en = await firstLoad(enPage, enFrom, 'en');
     await touch(enPage, ...(await pagePoint(enPage, 320, 400)));
     screen('English voice choice after a tap', await waitForScreen(enPage, want.en_choice, 10000));
     const words = await enPage.evaluate(() => ({
@@ -622,6 +768,7 @@ try {
       words.lang === 'en' && words.dir === 'ltr' && words.sound === words.want.sound &&
         words.report === words.want.report && words.manifest === 'manifest-en.webmanifest',
       JSON.stringify(words));
+    await switchedPackPlaysOffline(english, enPage, enFrom);
   } finally {
     await english.close();
     fs.rmSync(enProfile, { recursive: true, force: true });
@@ -636,8 +783,10 @@ try {
 }
 
 const bytes = (name) => fs.statSync(path.join(site, name), { throwIfNoEntry: false })?.size ?? 0;
+const mb = (v) => (v === undefined ? '?' : `${(v / 1e6).toFixed(2)} MB`);
 console.log(`figures: page ${((bytes('qez.wasm') + bytes('qez.js') + bytes('qez.data')) / 1048576).toFixed(2)} MiB ` +
   `(wasm ${(bytes('qez.wasm') / 1048576).toFixed(2)}, data ${(bytes('qez.data') / 1048576).toFixed(2)}), ` +
+  `first load in he ${mb(figures.first_load_he)}, in en ${mb(figures.first_load_en)}, ` +
   `load to title ${figures.load_to_title_ms ?? '?'} ms (the processor's share: bench/page_cpu.sh)`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

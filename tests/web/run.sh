@@ -42,6 +42,30 @@ for name in title choice; do
     >"$shots/en_$name.script"
   harness "$shots/run-en_$name" "$shots/en_$name.script" --lang en
 done
+# The English visit by touch switches to the pack after English in the
+# build's order (next): next_title and next_choice, and for both packs the
+# menu and the settings page with the mouse on, as that visit has it
+# (en_menu, en_settings, next_menu, next_settings).
+mapfile -t packs <"$build/generated/data/packs.txt"
+next=
+for i in "${!packs[@]}"; do
+  [ "${packs[$i]}" = en ] && next=${packs[$(((i + 1) % ${#packs[@]}))]}
+done
+for name in title choice; do
+  sed -e "s|^shot .*|shot $shots/next_$name.png|" "$src/tests/golden/$name.script" \
+    >"$shots/next_$name.script"
+  harness "$shots/run-next_$name" "$shots/next_$name.script" --lang "$next"
+done
+for code in en "$next"; do
+  for name in menu settings; do
+    shot=${code}_$name
+    [ "$code" = "$next" ] && shot=next_$name
+    sed -e "s|^shot .*|shot $shots/$shot.png|" "$src/tests/golden/packs/$name.script" >"$shots/$shot.script"
+    mkdir -p "$shots/run-$shot"
+    printf '1\r\n' >"$shots/run-$shot/set.dat"
+    harness "$shots/run-$shot" "$shots/$shot.script" --lang "$code"
+  done
+done
 printf '%s\n' 'key SPACE' 'key 2' 'wait 1000' 'key 0' 'wait 100' 'key ENTER' 'wait 100' 'key ESC' \
   'wait 1000' >"$shots/switch.script"
 harness "$shots/run-kept" "$shots/switch.script"
@@ -54,5 +78,5 @@ if [ -z "$chromium" ]; then
   echo "SKIP: no Chromium found (install Debian's chromium, or set QEZ_CHROMIUM)"
   exit 77
 fi
-QEZ_SITE=$site QEZ_SHOTS=$shots QEZ_CHROMIUM=$chromium QEZ_NODE_MODULES=$node_dir \
+QEZ_SITE=$site QEZ_SHOTS=$shots QEZ_CHROMIUM=$chromium QEZ_NODE_MODULES=$node_dir QEZ_NEXT_PACK=$next \
   node "$src/tests/web/page_test.mjs"

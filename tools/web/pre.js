@@ -1,12 +1,14 @@
 // Runs inside the program's module before main: the pictures and clips are at
-// /data, and set.dat lives in the browser's storage, mounted as the current
+// /data (each language pack's fetched there when the program first asks for
+// it), and set.dat lives in the browser's storage, mounted as the current
 // directory, where the program reads and writes it.
 // The address's parameters are the lasting choices for this visit, by their
 // qez.conf names (?scan_ms=1500): each becomes the option of the same name
 // with dashes. Only those names pass, so an address cannot give the program
 // any other option.
+var qezDataDir = '/data';
 Module['arguments'] = Module['arguments'] || (function () {
-  var args = ['--data-dir', '/data'];
+  var args = ['--data-dir', qezDataDir];
   var choices = ['spoken_questions', 'spoken_menu', 'scan_ms', 'language', 'progress', 'voices', 'level'];
   var given = new URLSearchParams(window.location.search);
   choices.forEach(function (name) {
@@ -151,3 +153,72 @@ function firstVisitByTouch() {
     if (isExit(event.reason)) event.preventDefault();
   });
 })();
+
+// A language pack's files, fetched the first time the program asks for the
+// pack (platform/backend/web_packs.h) and written into the data folder.
+// pack-CODE.data (tools/web/pack_data.mjs) is a line of JSON naming each
+// file by its path in the data folder and its size, then the files' bytes
+// in that order, compressed with gzip (or not, should the server have
+// undone that on its way). Resolves to whether they are all there now; a
+// pack that cannot be had (no network and not kept, or a damaged file)
+// leaves the data folder as it was, and the page's notes say so
+// (qezPackMissing).
+// qezPackFiles names the files each pack fetched in this run brought.
+Module['qezPackFiles'] = {};
+Module['qezFetchPack'] = function (code) {
+  return fetch('pack-' + encodeURIComponent(code) + '.data')
+    .then(function (response) {
+      if (!response.ok) throw new Error('the site answers ' + response.status);
+      return response.arrayBuffer();
+    })
+    .then(unzipped)
+    .then(function (bytes) {
+      var files = packFiles(bytes);
+      files.forEach(function (file) {
+        var name = qezDataDir + '/' + file.path;
+        FS.mkdirTree(name.slice(0, name.lastIndexOf('/')));
+        FS.writeFile(name, file.bytes);
+      });
+      Module['qezPackFiles'][code] = files.map(function (file) { return file.path; });
+      return true;
+    })
+    .catch(function (error) {
+      console.warn('qez: the language pack ' + code + ' cannot be had now: ' + error.message);
+      if (Module['qezPackMissing']) Module['qezPackMissing'](code);
+      return false;
+    });
+};
+
+// A pack's bytes as gzip left them (as they came when they do not begin
+// with gzip's mark).
+function unzipped(body) {
+  var bytes = new Uint8Array(body);
+  if (bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
+  if (typeof DecompressionStream === 'undefined')
+    throw new Error('this browser cannot unpack it (no DecompressionStream)');
+  var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer().then(function (plain) {
+    return new Uint8Array(plain);
+  });
+}
+
+// The files of a pack's file, each a path inside the data folder (no
+// '..', no leading '/') and its bytes; throws on anything else.
+function packFiles(bytes) {
+  var end = bytes.indexOf(10);
+  if (end < 0) throw new Error('the pack has no index');
+  var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+  if (!index || !Array.isArray(index.files)) throw new Error('the pack has no list of files');
+  var at = end + 1;
+  var pathInside = /^[A-Za-z0-9_-][A-Za-z0-9_.-]*(\/[A-Za-z0-9_-][A-Za-z0-9_.-]*)*$/;
+  var files = index.files.map(function (file) {
+    var size = file ? file.size : -1;
+    if (!file || typeof file.path !== 'string' || !pathInside.test(file.path) ||
+        !Number.isInteger(size) || size < 0 || at + size > bytes.length)
+      throw new Error('the pack names a file it cannot hold: ' + JSON.stringify(file));
+    at += size;
+    return { path: file.path, bytes: bytes.subarray(at - size, at) };
+  });
+  if (at !== bytes.length) throw new Error('the pack is longer than its files');
+  return files;
+}
