@@ -73,6 +73,8 @@ struct Engine {
 } engine;
 
 thread_local bool in_render = false;
+// Rendering on the flow's side into the void (see Unheard).
+thread_local bool into_void = false;
 thread_local uint64_t render_position = 0;
 
 uint64_t StampNow() {
@@ -160,8 +162,21 @@ void RenderFrames(int16_t* out, int frames, bool anchored) {
   in_render = false;
 }
 
+// Marks what the calling thread renders meanwhile as going nowhere.
+class IntoTheVoid {
+ public:
+  IntoTheVoid() : was_(into_void) { into_void = true; }
+  ~IntoTheVoid() { into_void = was_; }
+  IntoTheVoid(const IntoTheVoid&) = delete;
+  IntoTheVoid& operator=(const IntoTheVoid&) = delete;
+
+ private:
+  bool was_;
+};
+
 // Into the void, up to the sample `target`.
 void RenderUntil(uint64_t target, bool anchored) {
+  IntoTheVoid unheard;
   int16_t out[2048];
   uint64_t position = engine.position.load();
   while (position < target) {
@@ -194,6 +209,7 @@ bool Silent();
 // tick's handler may start a sound; the rest is rendered. So hours of virtual
 // waiting take a moment, with the same ticks at the same samples.
 void AdvanceUnheard(uint64_t target) {
+  IntoTheVoid unheard;
   for (uint64_t position = engine.position.load(); position < target;
        position = engine.position.load()) {
     const uint64_t tick = std::min<uint64_t>(target, position + pit::FramesUntilTick());
@@ -250,6 +266,11 @@ void Schedule(EventFunction fn, uint32_t a, uint32_t b) {
   }
   q.events[tail & (kQueueSize - 1)] = Event{stamp, fn, a, b};
   q.tail.store(tail + 1, std::memory_order_release);
+}
+
+bool Unheard() {
+  if (wav::Recording()) return false;
+  return into_void || (!in_render && engine.clock == Clock::kVirtual);
 }
 
 uint64_t SamplePosition() {

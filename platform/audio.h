@@ -36,6 +36,15 @@ void AddSource(RenderFunction render, QuietFunction quiet = nullptr);
 using EventFunction = void (*)(uint32_t a, uint32_t b);
 void Schedule(EventFunction fn, uint32_t a, uint32_t b);
 
+// True while what is rendered goes nowhere and no --audio-out file records
+// it: the main flow's renders into the void (the virtual clock catching up:
+// the headless harness, a window without a sound device, a page before its
+// sound may start; a device's catching up after it was held still), and,
+// outside a render, while the virtual clock runs. A source may then leave its
+// sound uncomputed and count as quiet, as long as what the program can see
+// of it (its registers, a clip's position, its interrupts) goes on as
+// rendered. Inside Render called by a device or a test it is false.
+bool Unheard();
 // Samples rendered so far; inside Render, the sample being worked on.
 uint64_t SamplePosition();
 

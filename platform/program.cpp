@@ -205,11 +205,7 @@ int Run(int argc, char** argv, void (*program_main)()) {
 
   machine::Reset();
   audio::Reset();
-  if (options.card_present) {
-    // Headless without an audio file nobody hears the FM chip.
-    bool heard = !options.headless || !options.audio_out.empty();
-    card::Attach(options.card_port, options.card_irq, heard);
-  }
+  if (options.card_present) card::Attach(options.card_port, options.card_irq);
 
   int16_t why = 0;
   if (!options.trace_path.empty() && !trace::Open(options.trace_path, &why)) {

@@ -6,12 +6,16 @@
 
 namespace sdl_audio {
 namespace {
+void (*after_render)() = nullptr;
+
 void RenderEngine(void*, Uint8* stream, int bytes) {
   audio::Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
+  if (after_render) after_render();
 }
 }  // namespace
 
-SDL_AudioDeviceID OpenEngineDevice(int frames, int& have_frames) {
+SDL_AudioDeviceID OpenEngineDevice(int frames, int& have_frames, void (*after)()) {
+  after_render = after;
   SDL_AudioSpec want{};
   want.freq = audio::kSampleRate;
   want.format = AUDIO_S16SYS;

@@ -10,7 +10,8 @@ namespace sdl_audio {
 
 // Opens the default output device with buffers of `frames` samples, no
 // changes of format allowed (SDL converts), paused. 0 when none opens; else
-// `have_frames` is the buffer size SDL chose.
-SDL_AudioDeviceID OpenEngineDevice(int frames, int& have_frames);
+// `have_frames` is the buffer size SDL chose. `after_render`, when given, is
+// called in the callback after each buffer the engine rendered.
+SDL_AudioDeviceID OpenEngineDevice(int frames, int& have_frames, void (*after_render)() = nullptr);
 
 }  // namespace sdl_audio

@@ -33,11 +33,13 @@ struct Hooks {
   // flow when no device renders it, the page's storage).
   void (*upkeep)();
   // Takes (true) or gives back (false) the audio device's render lock; false
-  // when no device thread renders the engine. nullptr: never held.
+  // when no device renders the engine. While it is held across a wait the
+  // device renders nothing (a thread sleeps on the lock, the page's audio
+  // leaves the program alone). nullptr: never held.
   bool (*lock_device)(bool lock);
   // How long a wait for input may sleep with nothing else due (negative: no
   // bound): the engine rendered from the main flow keeps its ticks and the
-  // trace in time by such wake-ups.
+  // trace in time by such wake-ups. nullptr: no bound.
   int (*input_wake_ms)();
 };
 
@@ -49,6 +51,18 @@ struct Tuning {
   // off the next waits, up to max_carried_lateness.
   bool spin_last_stretch = true;
   Clock::duration max_carried_lateness{};
+  // The page: a poll loop that, since its last poll, neither looked at the
+  // clock (NowMs) nor drew, while the audio engine is idle, can only be
+  // changed by input; its polls then sleep until input comes (or a present
+  // or input_wake_ms is due) instead of waking every frame. Only where the
+  // engine renders on the main flow's thread (audio::Idle is asked unlocked).
+  bool still_polls_wait = false;
+  // The page: its device ends a wait for input itself once the engine turns
+  // idle, so a wait while something sounds need not look again every 100 ms
+  // whether the device may be held still.
+  bool device_ends_waits = false;
+  // The clock the waits keep (a test's own).
+  Clock::time_point (*now)() = Clock::now;
 };
 
 // Before the first wait: the clock of NowMs starts here.

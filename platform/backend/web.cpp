@@ -40,24 +40,48 @@
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
 
-// Parks the program until the page sees a key, a pointer or a touch event, or
-// until timeout_ms have passed. The wake-up comes a task after the event, so
-// SDL's own handlers have queued it by then.
+// Parks the program until the page sees a key, a pointer or a touch event,
+// its audio starting or stopping, or until timeout_ms (negative: no bound)
+// have passed. The wake-up comes a task after the event, so SDL's own
+// handlers have queued it by then.
 EM_ASYNC_JS(void, WaitForPageEvent, (int timeout_ms), {
   await new Promise(function(resolve) {
     var kinds = [
       'keydown', 'keyup', 'pointerdown', 'pointerup', 'pointermove', 'touchstart', 'touchmove',
       'touchend', 'touchcancel'
     ];
+    var sdl = Module['SDL2'];
+    var audio = sdl && sdl.audioContext;
     var timer = 0;
     function done() {
+      Module['qezEndWait'] = null;
       clearTimeout(timer);
       kinds.forEach(function(kind) { window.removeEventListener(kind, done, true); });
+      if (audio) audio.removeEventListener('statechange', done);
       setTimeout(resolve, 0);
     }
-    timer = setTimeout(done, timeout_ms);
+    if (timeout_ms >= 0) timer = setTimeout(done, timeout_ms);
     kinds.forEach(function(kind) { window.addEventListener(kind, done, true); });
+    if (audio) audio.addEventListener('statechange', done);
+    Module['qezEndWait'] = done;
   });
+});
+
+// Ends the page-event wait under way, if one is.
+EM_JS(void, EndPageEventWait, (), {
+  if (Module['qezEndWait']) Module['qezEndWait']();
+});
+
+// Holds the page's audio still (true) or lets it go on (false): held, its
+// processor is off the output, and the browser calls the engine no more.
+EM_JS(void, HoldPageAudio, (int hold), {
+  var sdl = Module['SDL2'];
+  var node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+  if (!node) return;
+  if (hold)
+    node.disconnect();
+  else
+    node.connect(sdl.audioContext.destination);
 });
 
 namespace sdl_backend {
@@ -66,11 +90,6 @@ namespace {
 // The page's audio runs on the main thread between the program's steps: a
 // larger buffer than the desktop's rides out a long stretch of drawing.
 constexpr int kAudioBufferFrames = 2048;
-// While the engine is rendered from the main flow, a wait for a key still
-// wakes this often so the tick handler and the trace keep time.
-constexpr int kSilentWakeMs = 50;
-// A wait for a key with the device running wakes this often all the same.
-constexpr int kIdleWakeMs = 1000;
 // Timers in a page wake late, by a few ms and by much more in a hidden tab.
 // What a wait overslept is taken off the next waits, up to this much, so a
 // run of short waits keeps its total length.
@@ -86,7 +105,10 @@ struct WindowState {
 struct SoundState {
   SDL_AudioDeviceID device = 0;
   int device_frames = 0;
-  bool running = false;  // the device renders the engine (the page's audio runs)
+  bool running = false;   // the device renders the engine (the page's audio runs)
+  bool held = false;      // the policy holds the device (lock_device)
+  bool held_off = false;  // ... and its processor is off the output
+  bool awaiting = false;  // a wait for input gives the page back now
 } sound;
 
 // A settings file as last seen in a wait (none: all zero).
@@ -163,10 +185,17 @@ bool PageAudioRuns() {
   });
 }
 
+// The device's callback runs while the program waits: once what sounded has
+// died away, a wait for input ends, so that the next one holds the device.
+void EndWaitIfIdle() {
+  if (sound.awaiting && audio::Idle()) EndPageEventWait();
+}
+
 void OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   // SDL converts to the page's rate.
-  sound.device = sdl_audio::OpenEngineDevice(kAudioBufferFrames, sound.device_frames);
+  sound.device =
+      sdl_audio::OpenEngineDevice(kAudioBufferFrames, sound.device_frames, EndWaitIfIdle);
 }
 
 // Hands the engine's clock to the device when the page's audio starts (after
@@ -181,6 +210,9 @@ void FollowPageAudio() {
     audio::RenderUntilMs(wait_policy::NowMs());
     audio::SetClock(audio::Clock::kRealTime, sound.device_frames);
     SDL_PauseAudioDevice(sound.device, 0);
+    EM_ASM({
+      if (Module['qezSoundRuns']) Module['qezSoundRuns']();
+    });
   } else {
     SDL_PauseAudioDevice(sound.device, 1);
     audio::SetClock(audio::Clock::kVirtual, 0);
@@ -224,9 +256,16 @@ void Upkeep() {
 
 // ---- the policy's hooks ----
 
+// A wait with the device held takes the page's audio off the output until the
+// device is let go: on a still screen nothing wakes the page but input.
 bool AwaitPageEvent(int timeout_ms) {
-  // The page's timers take no longer bound than a day.
-  WaitForPageEvent(std::max(1, sdl_input::WaitLimitMs(timeout_ms < 0 ? 86400000 : timeout_ms)));
+  if (sound.held && !sound.held_off) {
+    sound.held_off = true;
+    HoldPageAudio(1);
+  }
+  sound.awaiting = true;
+  WaitForPageEvent(sdl_input::WaitLimitMs(timeout_ms));
+  sound.awaiting = false;
   return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
@@ -237,16 +276,26 @@ void Nap(wait_policy::Clock::duration d) {
   emscripten_sleep(static_cast<unsigned>(std::max<decltype(ms)>(0, ms)));
 }
 
-int InputWakeMs() {
-  return sound.running ? kIdleWakeMs : kSilentWakeMs;
+// The page has one thread: the device's callback runs only while the program
+// waits, so the lock is only a promise to take the audio off the output if
+// the wait gives the page back.
+bool LockDevice(bool lock) {
+  if (!lock) {
+    if (sound.held_off) HoldPageAudio(0);
+    sound.held = sound.held_off = false;
+    return true;
+  }
+  sound.held = sound.running;
+  return sound.held;
 }
 
 // Whether the program waits for input now, for what drives the page from
 // outside (its test) to wait for instead of for a time: Module.qezIdle is true
 // while the program blocks for a key or has polled for input kIdlePolls times
-// with no sleep between (a loop waiting for a click), false from its next
-// sleep on; Module.qezIdleTimes counts the times it turned true.
-constexpr int kIdlePolls = 3;
+// with no sleep between (a loop waiting for a click, whose second poll may
+// sleep until input comes), false from its next sleep on; Module.qezIdleTimes
+// counts the times it turned true.
+constexpr int kIdlePolls = 2;
 struct IdleState {
   int polls = 0;
   bool idle = false;
@@ -280,8 +329,8 @@ void BlockForInput() {
   SetIdle(false);
 }
 
-constexpr wait_policy::Hooks kHooks{Present, AwaitPageEvent, Nap,        TakeEvents,
-                                    Upkeep,  nullptr,        InputWakeMs};
+constexpr wait_policy::Hooks kHooks{Present, AwaitPageEvent, Nap,    TakeEvents,
+                                    Upkeep,  LockDevice,     nullptr};
 
 bool OpenWindow(std::string& error) {
   // The backend gives the page back in its own waits; SDL need not add one
@@ -317,6 +366,8 @@ bool Start(const Options&) {
   wait_policy::Tuning tuning;
   tuning.spin_last_stretch = false;
   tuning.max_carried_lateness = kMaxCarriedLateness;
+  tuning.still_polls_wait = true;
+  tuning.device_ends_waits = true;
   wait_policy::Start(kHooks, tuning);
   // Emscripten's C library starts with every permission masked (umask 0777):
   // a new set.dat would get none, and the page's file system enforces them,

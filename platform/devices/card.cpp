@@ -35,7 +35,6 @@ struct Transfer {
 
 struct Output {
   std::unique_ptr<CNemuopl> chip;
-  bool synthesize = true;
   // A chip that has stayed quiet for a while with no register written stays
   // quiet (released operators leave a murmur some 60 dB down): its synthesis
   // is skipped until the next write, which keeps an idle program from
@@ -56,9 +55,10 @@ void EndOfBlock() {
   if (line >= 0) machine::RaiseIrq(line);
 }
 
+// What nobody hears is not synthesized: the chip's registers still take
+// every write, so the notes the program plays meanwhile are passed over.
 void RenderFm(int32_t* mix, int frames) {
-  if (!output.chip || !output.synthesize) return;
-  if (output.asleep) return;
+  if (!output.chip || output.asleep || audio::Unheard()) return;
   while (frames > 0) {
     int n = std::min(frames, static_cast<int>(output.stereo.size() / 2));
     output.chip->update(output.stereo.data(), n);
@@ -116,7 +116,7 @@ void Render(int32_t* mix, int frames) {
 // way (a block that ends raises the card's interrupt, whose handler may
 // start the next). A halted block goes on only at a command.
 bool Quiet() {
-  bool fm_quiet = !output.chip || !output.synthesize || output.asleep;
+  bool fm_quiet = !output.chip || output.asleep || audio::Unheard();
   const Transfer& t = output.transfer;
   return fm_quiet && (!t.active || t.halted);
 }
@@ -184,9 +184,8 @@ void ApplyDsp(uint32_t a, uint32_t b) {
   }
 }
 
-void Attach(uint16_t base_port, int irq, bool synthesize) {
+void Attach(uint16_t base_port, int irq) {
   AttachBus(base_port, irq);
-  output.synthesize = synthesize;
   output.chip = std::make_unique<CNemuopl>(audio::kSampleRate);
   output.speaker_on = false;
   output.time_constant = 0;

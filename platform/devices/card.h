@@ -24,9 +24,11 @@
 #include <cstdint>
 
 namespace card {
-// Call after audio::Reset (it adds the card as an audio source). Without
-// synthesize the FM chip's registers, timers and status still behave, but its
-// sound, the costly part, is not computed: for runs nobody listens to.
-void Attach(uint16_t base_port, int irq, bool synthesize = true);
+// Call after audio::Reset (it adds the card as an audio source). While the
+// engine's output is unheard (audio::Unheard: a headless run without an
+// audio file, no sound device, a page whose sound may not start yet) the FM
+// chip's registers, timers and status still behave, but its sound, the costly
+// part, is not computed.
+void Attach(uint16_t base_port, int irq);
 void Detach();
 }  // namespace card
