@@ -9,42 +9,17 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 qez=$(realpath "${1:-$root/build/qez}")
 attempts=${2:-40}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
-  { echo "needs Xvfb and xdotool" >&2; exit 1; }
-work=$(mktemp -d)
-xvfb_pid= qez_pid= sampler_pid=
-cleanup() {
-  for p in $sampler_pid $qez_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$root/tools/xvfb.sh"
-qez_start_xvfb "$work/xvfb.log"
-hz=$(getconf CLK_TCK)
+source "$root/bench/window_run.bash"
 
 for attempt in $(seq "$attempts"); do
-  rm -f "$work/trace.txt" "$work/ticks.txt"
-  (cd "$work" && DISPLAY=$display exec "$qez" --data-dir "$root/build/data" --trace trace.txt) \
-    >"$work/qez.out" 2>&1 &
-  qez_pid=$!
-  start=$(date +%s%N)
-  # Processor ticks every 50 ms, against milliseconds since the start.
-  (while kill -0 "$qez_pid" 2>/dev/null; do
-     echo "$(( ($(date +%s%N) - start) / 1000000 )) $(awk '{print $14 + $15}' /proc/$qez_pid/stat 2>/dev/null)"
-     sleep 0.05
-   done) >"$work/ticks.txt" &
-  sampler_pid=$!
+  start_sampled "$qez" "$root/build/data" 0.05
   sleep 2
   DISPLAY=$display xdotool search --sync --name '^qez$' windowfocus --sync key space
   sleep 0.5; DISPLAY=$display xdotool key 1
   sleep 3; DISPLAY=$display xdotool key 2
   sleep 4; DISPLAY=$display xdotool key Return
   sleep 12
-  kill "$qez_pid" 2>/dev/null || true
-  wait "$qez_pid" 2>/dev/null || true
-  kill "$sampler_pid" 2>/dev/null || true
-  wait "$sampler_pid" 2>/dev/null || true
+  stop_sampled
   # The spray: from the first tone after picture 47 is loaded for it to the
   # tone off at its end (a right answer only: 460 Hz comes first).
   read -r first last < <(awk '

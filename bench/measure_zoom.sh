@@ -11,41 +11,17 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 qez=$(realpath "${1:-$root/build/qez}")
 runs=${2:-3}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
-  { echo "needs Xvfb and xdotool" >&2; exit 1; }
-work=$(mktemp -d)
-xvfb_pid= qez_pid= sampler_pid=
-cleanup() {
-  for p in $sampler_pid $qez_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$root/tools/xvfb.sh"
-qez_start_xvfb "$work/xvfb.log"
-hz=$(getconf CLK_TCK)
+source "$root/bench/window_run.bash"
 data=$(dirname "$qez")/data
 
 for run in $(seq "$runs"); do
-  rm -f "$work/trace.txt" "$work/ticks.txt"
-  (cd "$work" && DISPLAY=$display exec "$qez" --data-dir "$data" --trace trace.txt) \
-    >"$work/qez.out" 2>&1 &
-  qez_pid=$!
-  start=$(date +%s%N)
-  (while kill -0 "$qez_pid" 2>/dev/null; do
-     echo "$(( ($(date +%s%N) - start) / 1000000 )) $(awk '{print $14 + $15}' /proc/$qez_pid/stat 2>/dev/null)"
-     sleep 0.02
-   done) >"$work/ticks.txt" &
-  sampler_pid=$!
+  start_sampled "$qez" "$data" 0.02
   sleep 2
   DISPLAY=$display xdotool search --sync --name '^qez$' windowfocus --sync key space
   sleep 0.5; DISPLAY=$display xdotool key 1
   sleep 3
   rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$qez_pid/status")
-  kill "$qez_pid" 2>/dev/null || true
-  wait "$qez_pid" 2>/dev/null || true
-  kill "$sampler_pid" 2>/dev/null || true
-  wait "$sampler_pid" 2>/dev/null || true
+  stop_sampled
   # After the choice's key (read 49): the zoom's tones, up to the menu's first
   # wait for a key.
   read -r first last < <(awk '
