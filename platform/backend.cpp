@@ -32,6 +32,8 @@ void NullShutdown() {}
 Ops current{NullSleep, NullPoll, NullBlock, NullNow, NullShutdown};
 ReportProvider report_provider = nullptr;
 PackFetcher pack_fetcher = nullptr;
+PackShown pack_shown = nullptr;
+bool settings_by_backend = false;
 
 }  // namespace
 
@@ -54,6 +56,20 @@ void SetPackFetcher(PackFetcher fetcher) {
 }
 bool MakePackPresent(std::string_view code) {
   return pack_fetcher == nullptr || pack_fetcher(code);
+}
+
+void SetPackShownHook(PackShown hook) {
+  pack_shown = hook;
+}
+void ShowingPack(std::string_view code) {
+  if (pack_shown) pack_shown(code);
+}
+
+void SetSettingsWrittenByBackend(bool written) {
+  settings_by_backend = written;
+}
+bool SettingsWrittenByBackend() {
+  return settings_by_backend;
 }
 
 void Sleep(uint32_t ms) {

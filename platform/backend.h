@@ -78,4 +78,19 @@ using PackFetcher = bool (*)(std::string_view code);
 void SetPackFetcher(PackFetcher fetcher);
 bool MakePackPresent(std::string_view code);
 
+// The pack the program shows from now on, told to a backend that writes words
+// of its own around the screen (the page's notes, its report link and
+// manifest); a backend without any installs nothing and ShowingPack does
+// nothing. Main flow only; the hook must not wait.
+using PackShown = void (*)(std::string_view code);
+void SetPackShownHook(PackShown hook);
+void ShowingPack(std::string_view code);
+
+// Whether the settings file in place was written by the backend itself
+// before the program began (the page writes one for a first visit by touch),
+// so that the program still counts the run a first one. False unless a
+// backend says so at its start. Main flow only.
+void SetSettingsWrittenByBackend(bool written);
+bool SettingsWrittenByBackend();
+
 }  // namespace backend

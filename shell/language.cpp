@@ -41,6 +41,7 @@ void PutPackInUse(const texts::PackRecord& pack) {
   Voice.ClipFolder = &pack == &texts::Packs[0] ? "" : "lang/" + std::string(pack.code) + "/";
   Pictures.PackFolder = Voice.ClipFolder;
   startup::SetUpperFont(machine::FarAddress(pack.glyphs));
+  backend::ShowingPack(pack.code);
 }
 
 // The pack start-up chose, or, when its files cannot be had, the default
@@ -164,13 +165,3 @@ LocalePack PackOfTheLocale() {
 }
 
 }  // namespace language
-
-#ifdef __EMSCRIPTEN__
-// The page writes its notes and offers its manifest in the pack on screen:
-// it asks which one that is, now and after every change it may have missed.
-extern "C" __attribute__((used, visibility("default"))) const char* qez_language() {
-  static std::string code;
-  code = Language.Pack->code;
-  return code.c_str();
-}
-#endif

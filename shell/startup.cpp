@@ -1,7 +1,5 @@
 #include "shell/startup.h"
 
-#include <cstdlib>
-
 #include "activities/activities.h"
 #include "data/texts.h"
 #include "host/folders.h"
@@ -59,10 +57,7 @@ bool SettingsFileExists() {
 // page a first visit by touch finds a set.dat the page wrote itself (pre.js),
 // which says so: that visit is a first one all the same.
 bool FirstRun() {
-#ifdef __EMSCRIPTEN__
-  if (std::getenv("QEZ_PAGE_WROTE_SET_DAT") != nullptr) return true;
-#endif
-  return !SettingsFileExists();
+  return backend::SettingsWrittenByBackend() || !SettingsFileExists();
 }
 
 [[noreturn]] void Shutdown() {

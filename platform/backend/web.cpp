@@ -25,7 +25,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "host/progress.h"
 #include "platform/audio.h"
@@ -332,6 +334,18 @@ void BlockForInput() {
 constexpr wait_policy::Hooks kHooks{Present, AwaitPageEvent, Nap,    TakeEvents,
                                     Upkeep,  LockDevice,     nullptr};
 
+// The page's words (its notes, report link and manifest) follow the pack the
+// program shows; Module.qezPack is the program's own word for it.
+void TellPageThePack(std::string_view code) {
+  const std::string name(code);
+  EM_ASM(
+      {
+        Module['qezPack'] = UTF8ToString($0);
+        if (Module['qezPackShown']) Module['qezPackShown'](Module['qezPack']);
+      },
+      name.c_str());
+}
+
 bool OpenWindow(std::string& error) {
   // The backend gives the page back in its own waits; SDL need not add one
   // to every present.
@@ -382,6 +396,10 @@ bool Start(const Options&) {
   seen = LookAtSettings();  // as the page loaded it from the browser's storage
   backend::Install({Sleep, PollIdle, BlockForInput, wait_policy::NowMs, Close});
   backend::SetPackFetcher(web_packs::MakePresent);
+  backend::SetPackShownHook(TellPageThePack);
+  // pre.js says when the set.dat the program finds is the one it wrote for
+  // a first touch.
+  backend::SetSettingsWrittenByBackend(std::getenv("QEZ_PAGE_WROTE_SET_DAT") != nullptr);
   return true;
 }
 

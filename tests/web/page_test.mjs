@@ -327,7 +327,7 @@ async function nextVersionTakesOver(page, before) {
 // stored. The pack the program shows after, and the page's note as the step
 // left it, once in that pack's words.
 async function stepLanguageRow(page, from, to) {
-  const shown = () => page.evaluate(() => window.Module.UTF8ToString(window.Module._qez_language()));
+  const shown = () => page.evaluate(() => window.Module.qezPack);
   screen(`${from}menu`, await waitForScreen(page, want[`${from}menu`], 20000));
   await page.keyboard.press('0');
   screen(`${from}settings`, await waitForScreen(page, want[`${from}settings`], 10000));
@@ -342,13 +342,11 @@ async function stepLanguageRow(page, from, to) {
   const stored = await page.evaluate(() => window.Module.qezSettingsStored);
   for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
-  await page.waitForFunction((code) => window.Module.UTF8ToString(window.Module._qez_language()) !== code,
+  await page.waitForFunction((code) => window.Module.qezPack !== code,
     before, { timeout: 20000 }).catch(() => {});
-  // The page's words follow the program's pack a moment later.
-  await page.waitForFunction(() => {
-    const code = window.Module.UTF8ToString(window.Module._qez_language());
-    return document.documentElement.lang === code;
-  }, null, { timeout: 5000 }).catch(() => {});
+  // The page's words follow the program's pack.
+  await page.waitForFunction(() => document.documentElement.lang === window.Module.qezPack,
+    null, { timeout: 5000 }).catch(() => {});
   const note = await page.evaluate(() => {
     const status = document.getElementById('status');
     return { shown: !status.classList.contains('hidden'), text: status.textContent };
