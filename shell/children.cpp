@@ -14,6 +14,7 @@
 #include "platform/program.h"
 #include "shell/choices.h"
 #include "shell/language.h"
+#include "shell/main_menu.h"
 #include "shell/question_state.h"
 #include "shell/scanning.h"
 #include "shell/screen.h"
@@ -149,10 +150,8 @@ int CurrentLevel(char activity) {
 }
 
 // The child-proof mode lets ESC end the program only when a parent holds it.
-constexpr uint32_t kParentHoldMs = 3000;
-
 bool EscCounts() {
-  return !CurrentOptions().kiosk || keyboard::HeldFor(KeyEsc, kParentHoldMs);
+  return KioskLets(KeyEsc);
 }
 
 // ---- who is playing ----

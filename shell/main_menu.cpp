@@ -43,17 +43,8 @@ bool IsMenuKey(uint8_t key) {
   return key == KeyEsc || kKeys.find(static_cast<char>(key)) != std::string_view::npos;
 }
 
-// The child-proof mode: the keys that end the program or open the settings
-// count only when held down for three seconds, a parent's long press; a
-// child's tap is dropped like any key without a meaning here.
-constexpr uint32_t kParentHoldMs = 3000;
-
 bool IsParentKey(uint8_t key) {
   return key == KeyEsc || key == '0' || key == 'o' || key == 'O';
-}
-
-bool KioskLets(uint8_t key) {
-  return !CurrentOptions().kiosk || !IsParentKey(key) || keyboard::HeldFor(key, kParentHoldMs);
 }
 
 // ---- the pointer and the pad ----
@@ -175,6 +166,10 @@ void GetMenuChoiceByScanning() {
 }
 
 }  // namespace
+
+bool KioskLets(uint8_t key) {
+  return !CurrentOptions().kiosk || !IsParentKey(key) || keyboard::HeldFor(key, kParentHoldMs);
+}
 
 void DrawMainMenu() {
   DrawMenuScreen();
